@@ -1,0 +1,215 @@
+// Cl_QOR, the utility object. Members keep the published names, parameter
+// names, order and defaults. An argument the member may change is a non-const
+// reference (ByRef when it is optional, so a literal may still be passed);
+// every other argument is taken by value or const reference.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <type_traits>
+
+#include "qor/automation.h"
+#include "qor/host.h"
+#include "qor/platform.h"
+
+namespace qor {
+
+// An optional by-reference argument: binds to the caller's variable, so the
+// member's write-back reaches it, or holds its own copy of a value or default.
+template <class T>
+class ByRef {
+ public:
+  ByRef(T& v) : ptr_(&v) {}
+  ByRef(const T& v) : own_(v), ptr_(&own_) {}
+  ByRef(T&& v) : own_(std::move(v)), ptr_(&own_) {}
+  template <class U>
+    requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
+             !std::is_same_v<std::remove_cvref_t<U>, ByRef>)
+  ByRef(U&& v) : own_(std::forward<U>(v)), ptr_(&own_) {}
+  ByRef(ByRef&& o) noexcept : own_(std::move(o.own_)), ptr_(o.ptr_ == &o.own_ ? &own_ : o.ptr_) {}
+  ByRef(const ByRef&) = delete;
+  ByRef& operator=(const ByRef&) = delete;
+
+  T& get() { return *ptr_; }
+  operator T&() { return *ptr_; }
+  ByRef& operator=(const T& v) {
+    *ptr_ = v;
+    return *this;
+  }
+
+ private:
+  T own_{};
+  T* ptr_;
+};
+
+// Published enumerations (32-bit).
+enum JXReg_Enum : int32_t { JXReg_Numeric = 0, JXReg_String = 1 };
+enum En_SysDir : int32_t {
+  SD_Windows = 0,
+  SD_Prog = 1,
+  SD_Temp = 2,
+  SD_Sys32 = 3,
+  SD_Doc = 4,
+  SD_Desk = 5,
+  SD_Fonts = 6,
+  SD_CommFiles = 7,
+  SD_CommStartup = 8,
+  SD_UserStartup = 9,
+};
+enum EnCF_Result : int32_t {
+  CF_IsOK = 0,
+  CF_Num = 1,
+  CF_Short = 2,
+  CF_Long = 3,
+  CF_Bad = 90,
+  CF_Null = 99,
+};
+enum EnPI_Result : int32_t {
+  PI_IsOK = 0,
+  PI_Alfa = 1,
+  PI_Short = 2,
+  PI_Long = 3,
+  PI_IsCF = 4,
+  PI_Estera = 5,
+  PI_Bad = 90,
+  PI_Null = 99,
+};
+enum En_EANType : int32_t { EanT_Ean8 = 0, EanT_Ean13 = 1 };
+
+// Printer record published for hosts; no member takes or returns it.
+struct PrtStru {
+  Text Nom, Drv, Dev;
+  int16_t Len = 0, Lar = 0, Land = 0, Top = 0, Bot = 0;
+  Text Cha, Act, Por, CNo;
+  float DNo = 0;
+  int16_t PNo = 0;
+  Text CCp;
+  float DCp = 0;
+  int16_t PCp = 0;
+  Text CSCp;
+  float DSCp = 0;
+  int16_t PSCp = 0;
+  int16_t Color = 0;
+  Text Filler;
+};
+
+class Cl_QOR {
+ public:
+  explicit Cl_QOR(Platform& platform = currentPlatform());
+
+  Platform& platform() const { return *platform_; }
+
+  // ------------------------------------------------------------ object and properties
+  std::shared_ptr<HostObject> DlF_TimMask() const { return timMask_; }
+  void DlF_TimMask(std::shared_ptr<HostObject> v) { timMask_ = std::move(v); }
+  std::shared_ptr<HostObject> DlF_DatMask() const { return datMask_; }
+  void DlF_DatMask(std::shared_ptr<HostObject> v) { datMask_ = std::move(v); }
+  const Text& Usr_PDummy() const { return pDummy_; }
+  void Usr_PDummy(const Text& v) { pDummy_ = v; }
+  const Text& Usr_God() const { return god_; }
+  void Usr_God(const Text& v) { god_ = v; }
+  const Text& Usr_PGod() const { return pGod_; }
+  void Usr_PGod(const Text& v) { pGod_ = v; }
+
+  void BinInit();
+  void Class_Initialize();
+  // Entry 0 to 16 of the nibble table.
+  const Text& nibble(int index) const { return nibbles_.at(static_cast<size_t>(index)); }
+
+  // ------------------------------------------------------------ padding and alignment
+  void AllineaDxSpazi(Text& Record, const Text& fill);
+  Text AllineaDxZeri(int16_t LenCod, const Text& fill);
+  void AllineaSinZeri(Text& stringa, int16_t Pos);
+  Text PoniADes(const Text& S, int16_t N);
+  Text PoniASin(const Text& S, int16_t N);
+  Text Allunga(const Text& S, int16_t B, const Text& C = u" ");
+  Text Repl(int16_t Volte, const Text& Frase);
+  Text MettiADes(Variant& S, int16_t N, const Text& Filler = Text());
+  Text MettiASin(Variant& S, int16_t N, const Text& Filler = Text());
+  Text MettiInCentro(Variant& S, int16_t N, const Text& Filler = Text(), bool NoTrim = false);
+  Text Cntr(const Text& S, int16_t N);
+  Text StrInsert(const Text& S_Long, const Text& S_Short, int16_t C_Pos, bool B_Trim = false);
+  Text STR_Trunc(const Text& S, int16_t NCharToCut);
+
+  // ------------------------------------------------------------ words, justification, rows
+  int32_t ParseWord(const Variant& S0, SafeArray& Wd, SafeArray& Pos);
+  Text AddSpace(const Variant& S0, const Variant& Spac);
+  Text Giustif(const Variant& S0, const Variant& Wide0, bool AlsoStop = false);
+  void SplitRows(const Text& S_Long, SafeArray& S_Rows, int16_t R_Long, int16_t& N_Rows,
+                 bool ConserveWord = false);
+  Text LastWord(const Text& Lin);
+  Text InvStr(const Variant& S);
+  Text AddStop(const Variant& S0);
+  Text CompSpac(const Variant& a);
+  Text Capital(const Text& S, bool SingleWords = false);
+
+  // ------------------------------------------------------------ substitution and cleaning
+  Text Apo_No(const Text& S);
+  Text Apo_Yes(const Variant& S);
+  Text Apo_Fix(const Variant& S);
+  Text Apo_Dup(const Variant& S);
+  Variant SostWord(const Variant& Str_0, const Text& Str_Find, const Text& Str_Repl,
+                   int16_t StartOccur = 1, int16_t MaxOccur = 0);
+  Text SostChar(const Text& S, const Text& C1, const Text& C2);
+  Text SostLoChar(const Text& S, const Text& Nuovo = u".");
+  Text SostHiChar(const Text& S, const Text& Nuovo = u".");
+  Text NoChar(const Text& S, const Text& Caz);
+  Text NoPunt(const Text& S);
+  Text NoTrail(Text& a);
+  Text FixAmper(const Text& Si);
+  Text Lettere(const Text& S_0);
+  Text Numeri(const Text& S_0);
+  int16_t UpAscii(int16_t a);
+  int16_t LoAscii(int16_t a);
+  Text SoloCifre(const Text& T_Str);
+  // Internal (not published): drops every NUL and the character after it.
+  Text NoNul(const Variant& S);
+
+  // ------------------------------------------------------------ number formatting
+  Text FmtNum(const Variant& N, int16_t Lun, int16_t Dec = 0, ByRef<bool> Fl_Mig = false,
+              const Text& Fill_Num = Text(), int16_t MaxEndingZeros = -1);
+  Text FmtNumOld(const Variant& N, int16_t Lun, ByRef<int16_t> Dec = int16_t{0},
+                 ByRef<bool> Fl_Mig = false, const Text& Fill_Num = Text());
+  Text NoVirg(const Variant& N, int16_t Lun, int16_t Dec);
+  Text FmtTag(const Text& Txt, Variant& Lun, const Text& Tag, bool Trimmed = false);
+  Text FmtZero(const Variant& T_Tag);
+  Text InvPunt(const Text& N);
+  Text Perc2Str(Variant& Perc, ByRef<int16_t> LStr = int16_t{10}, ByRef<Text> SStr = Text(u"*."));
+
+  // ------------------------------------------------------------ numeric coercion, arithmetic
+  double ToNumber(const Variant& S);
+  double Str2Num(const Variant& S);
+  double Space2Dbl(const Variant& Txt);
+  double Blank20(const Text& S);
+  bool ToBoolean(const Variant& T_Val);
+  double Log10(const Variant& X);
+  int32_t Ceil(const Variant& N);
+  int32_t UnCeil(const Variant& N);
+  double Min(const Variant& a, const Variant& B);
+  Variant Minim(const Variant& a, const Variant& B);
+  Variant Maxim(const Variant& a, const Variant& B);
+  void Incr(Variant& NumVar, double QtaIncr = 1.0);
+  void Decr(Variant& NumVar, double QtaDecr = 1.0);
+
+  // ------------------------------------------------------------ rounding, discounts, VAT
+  double Arrot(double Num, double Approx = 1.0);
+  double Arrot_Ecc(double Num, double Approx = 1.0);
+  double Arrot_Dif(double Num, double Approx = 1.0);
+  double Arrot_Fis(double Num, double Approx = 1.0);
+  double PrzScontato(double Prz, double Sc1 = 0, double Sc2 = 0);
+  double CalcIVA(double Impo, float Perc, int16_t ArroDec = 2);
+  double ScorpIVA(double Impo, double Perc, int16_t ArroDec = 2);
+  double EstraiIVA(double Tot, double Perc, ByRef<int16_t> ArroDec = int16_t{2});
+
+  // ------------------------------------------------------------ amounts in words
+  Text Num2Let(double nn);
+
+ private:
+  Platform* platform_;
+  std::shared_ptr<HostObject> timMask_;
+  std::shared_ptr<HostObject> datMask_;
+  Text pDummy_, god_, pGod_;
+  std::array<Text, 17> nibbles_;
+};
+
+}  // namespace qor
