@@ -82,6 +82,42 @@ std::vector<Entry> memberEntries() {
        [](Cl_QOR& o, Args&) -> V { o.Class_Initialize(); return {}; }},
 
       // ---------------------------------------------------------- text: padding and alignment
+      {u"AllineaDxSpazi", Void, {ref(u"Record", Text), ref(u"fill", Text)},
+       [](Cl_QOR& o, Args& a) -> V { o.AllineaDxSpazi(a.text(0), a.text(1)); return {}; }},
+      {u"AllineaDxZeri", Text, {ref(u"LenCod", Integer), ref(u"fill", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.AllineaDxZeri(a.integer(0), a.text(1))); }},
+      {u"AllineaSinZeri", Void, {ref(u"stringa", Text), ref(u"Pos", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { o.AllineaSinZeri(a.text(0), a.integer(1)); return {}; }},
+      {u"PoniADes", Text, {ref(u"S", Text), ref(u"N", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.PoniADes(a.text(0), a.integer(1))); }},
+      {u"PoniASin", Text, {ref(u"S", Text), ref(u"N", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.PoniASin(a.text(0), a.integer(1))); }},
+      {u"Allunga", Text, {val(u"S", Text), ref(u"B", Integer), opt(ref(u"C", Text), V(u" "))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Allunga(a.text(0), a.integer(1), a.text(2))); }},
+      {u"Repl", Text, {val(u"Volte", Integer), val(u"Frase", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Repl(a.integer(0), a.text(1))); }},
+      {u"MettiADes", Text,
+       {ref(u"S", Variant), ref(u"N", Integer), opt(ref(u"Filler", Text), V(u""))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.MettiADes(a.var(0), a.integer(1), a.text(2))); }},
+      {u"MettiASin", Text,
+       {ref(u"S", Variant), ref(u"N", Integer), opt(ref(u"Filler", Text), V(u""))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.MettiASin(a.var(0), a.integer(1), a.text(2))); }},
+      {u"MettiInCentro", Text,
+       {ref(u"S", Variant), ref(u"N", Integer), opt(ref(u"Filler", Text), V(u"")),
+        opt(ref(u"NoTrim", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V {
+         return V(o.MettiInCentro(a.var(0), a.integer(1), a.text(2), a.boolean(3)));
+       }},
+      {u"Cntr", Text, {ref(u"S", Text), ref(u"N", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Cntr(a.text(0), a.integer(1))); }},
+      {u"StrInsert", Text,
+       {ref(u"S_Long", Text), ref(u"S_Short", Text), ref(u"C_Pos", Integer),
+        opt(ref(u"B_Trim", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V {
+         return V(o.StrInsert(a.text(0), a.text(1), a.integer(2), a.boolean(3)));
+       }},
+      {u"STR_Trunc", Text, {ref(u"S", Text), ref(u"NCharToCut", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.STR_Trunc(a.text(0), a.integer(1))); }},
 
       // ---------------------------------------------------------- text: words and rows
 
