@@ -35,6 +35,16 @@ void MettiADesByName(benchmark::State& state) {
 }
 BENCHMARK(MettiADesByName);
 
+// The same through a member looked up once: the call without the name search.
+void MettiADesByMember(benchmark::State& state) {
+  Italian it;
+  qor::Cl_QOR q;
+  const qor::dispatch::Member& m = *qor::dispatch::find(u"MettiADes");
+  std::vector<qor::Variant> args = {kTen, kWidth, u"*"};
+  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(q, m, args));
+}
+BENCHMARK(MettiADesByMember);
+
 void AllineaDxZeriDirect(benchmark::State& state) {
   qor::Cl_QOR q;
   for (auto _ : state) benchmark::DoNotOptimize(q.AllineaDxZeri(kWidth, kTen));
