@@ -44,8 +44,8 @@ TEST(PlatformClock, SerialsCountDaysFrom30December1899) {
 double localSerial(std::time_t t) {
   std::tm lt{};
   ::localtime_r(&t, &lt);
-  return qor::serialFromParts(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour,
-                              lt.tm_min, lt.tm_sec);
+  return qor::serialFromParts(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min,
+                              lt.tm_sec);
 }
 
 TEST(PlatformClock, NowIsTheLocalTimeToTheSecond) {

@@ -126,7 +126,10 @@ TEST_F(PlatformPaths, ThePrefixFallsBackToTheDataHomeThenToHome) {
 
 TEST_F(PlatformPaths, APrefixThatCannotBeAFolderIsAnAccessError) {
   const fs::path file = dir_ / "file";
-  { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    std::fclose(f);
+  }
   EnvVar p("QOR_PREFIX", file.c_str());
   try {
     platform_.prefix();

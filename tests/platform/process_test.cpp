@@ -61,8 +61,8 @@ std::vector<int> zombieChildren() {
     if (close == std::string::npos) continue;
     char state = 0;
     int ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
-        ppid == ::getpid() && state == 'Z') {
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == ::getpid() &&
+        state == 'Z') {
       found.push_back(std::atoi(d->d_name));
     }
   }
@@ -165,8 +165,7 @@ TEST_F(PlatformProcess, AProgramThatCannotBeStartedIsFileNotFound) {
   };
   ::unsetenv("QOR_DRIVE_Q");
   for (const std::string& line : lines) {
-    EXPECT_EQ(errorOf([&] { platform_.startProgram(text(line), 1); }), qor::kFileNotFound)
-        << line;
+    EXPECT_EQ(errorOf([&] { platform_.startProgram(text(line), 1); }), qor::kFileNotFound) << line;
   }
   EXPECT_TRUE(zombieChildren().empty());
 }

@@ -48,11 +48,11 @@ class PlatformUi : public ::testing::Test {
 };
 
 TEST_F(PlatformUi, ABatchJobGetsTheBoxOnOneLineAndTheSafeAnswer) {
-  EXPECT_EQ(platform_.messageBox(u"NON ESISTE IL FILE 'C:\\a.txt'", u"AppeFile",
-                                 MsgIcon::Critical, MsgButtons::OK),
+  EXPECT_EQ(platform_.messageBox(u"NON ESISTE IL FILE 'C:\\a.txt'", u"AppeFile", MsgIcon::Critical,
+                                 MsgButtons::OK),
             MsgResult::OK);
-  EXPECT_EQ(platform_.messageBox(u"Confermi collegamento Internet con\r\n\r\nhttp://x",
-                                 u"ApriSito", MsgIcon::Question, MsgButtons::YesNo),
+  EXPECT_EQ(platform_.messageBox(u"Confermi collegamento Internet con\r\n\r\nhttp://x", u"ApriSito",
+                                 MsgIcon::Question, MsgButtons::YesNo),
             MsgResult::No);
   EXPECT_EQ(written(),
             "qor: message box [error] AppeFile: NON ESISTE IL FILE 'C:\\a.txt' (OK) -> OK\n"
@@ -61,8 +61,8 @@ TEST_F(PlatformUi, ABatchJobGetsTheBoxOnOneLineAndTheSafeAnswer) {
 }
 
 TEST_F(PlatformUi, ControlCharactersDoNotReachTheTerminal) {
-  platform_.messageBox(u"a\x1b[2Jb\tc\rd", u"", MsgIcon::None, MsgButtons::OK);
-  EXPECT_EQ(written(), "qor: message box a [2Jb\tc / d (OK) -> OK\n");
+  platform_.messageBox(u"a\x1b[2Jb\tc\rd\u009b", u"", MsgIcon::None, MsgButtons::OK);
+  EXPECT_EQ(written(), "qor: message box a [2Jb\tc / d  (OK) -> OK\n");
 }
 
 TEST_F(PlatformUi, BeepSendKeysAndEventsWriteNothingWithoutATerminal) {

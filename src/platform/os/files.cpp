@@ -61,9 +61,7 @@ int32_t openError(int err, const std::string& path, FileMode mode) {
   }
 }
 
-int32_t writeError(int err) {
-  return err == ENOSPC || err == EDQUOT ? kDiskFull : kDeviceIO;
-}
+int32_t writeError(int err) { return err == ENOSPC || err == EDQUOT ? kDiskFull : kDeviceIO; }
 
 }  // namespace
 

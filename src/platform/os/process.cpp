@@ -38,9 +38,10 @@ std::string searchPath(const std::string& name) {
   size_t start = 0;
   for (;;) {
     size_t colon = path.find(':', start);
-    std::string dir = path.substr(start, colon == std::string::npos ? colon : colon - start);
-    if (dir.empty()) dir = ".";  // an empty entry is the current folder
-    std::string candidate = dir + "/" + name;
+    std::string candidate = path.substr(start, colon == std::string::npos ? colon : colon - start);
+    if (candidate.empty()) candidate += '.';  // an empty entry is the current folder
+    candidate += '/';
+    candidate += name;
     if (isExecutableFile(candidate)) return candidate;
     if (colon == std::string::npos) break;
     start = colon + 1;

@@ -44,28 +44,30 @@ const char* iconWord(MsgIcon icon) {
 
 // The text for the terminal: every line end (CR LF, LF or CR) becomes a line
 // feed, or on one line a run of them becomes " / "; other control characters
-// become a blank, so that a text cannot send the terminal commands.
+// (C1 ones included) become a blank, so that a text cannot send the terminal
+// commands.
 std::string terminalText(const Text& text, bool oneLine) {
-  std::string utf8 = toUtf8(text);
-  std::string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c == '\r' || c == '\n') {
+  Text out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c == u'\r' || c == u'\n') {
       if (oneLine) {
-        while (i + 1 < utf8.size() && (utf8[i + 1] == '\r' || utf8[i + 1] == '\n')) ++i;
-        out += " / ";
+        while (i + 1 < text.size() && (text[i + 1] == u'\r' || text[i + 1] == u'\n')) ++i;
+        out += u" / ";
       } else {
-        if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-        out += '\n';
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        out += u'\n';
       }
-    } else if (c < 0x20 || c == 0x7f) {
-      out += c == '\t' ? '\t' : ' ';
+    } else if (c == u'\t') {
+      out += c;
+    } else if (c < 0x20 || (c >= 0x7f && c < 0xa0)) {
+      out += u' ';
     } else {
-      out += static_cast<char>(c);
+      out += c;
     }
   }
-  return out;
+  return toUtf8(out);
 }
 
 // One line typed on the terminal, without its end; false at end of input.
@@ -81,7 +83,8 @@ bool readAnswer(int fd, std::string& line) {
   }
 }
 
-std::string lowerAscii(std::string s) {
+// The answer trimmed and in lower case.
+std::string normalAnswer(std::string s) {
   size_t b = s.find_first_not_of(" \t");
   size_t e = s.find_last_not_of(" \t");
   s = b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
@@ -110,7 +113,7 @@ MsgResult askOnTerminal(int tty, const Text& text, const Text& title, MsgIcon ic
     writeAll(tty, "(y/n) ");
     // Closing the terminal's input counts as the safe answer.
     if (!readAnswer(tty, answer)) return MsgResult::No;
-    std::string a = lowerAscii(answer);
+    std::string a = normalAnswer(answer);
     // Italian users answer "s" (sì) as readily as "y".
     if (a == "y" || a == "yes" || a == "s" || a == "si" || a == "s\xc3\xac") return MsgResult::Yes;
     if (a == "n" || a == "no") return MsgResult::No;
