@@ -36,11 +36,10 @@ Text replaceChar(TextView t, char16_t from, TextView to) {
   return out;
 }
 
-// Where each character of a translation list first occurs, for lists long
-// enough that searching the list once per character of the text would cost
-// more than building this. Latin-1 characters are looked up directly, the
-// others (the Windows-1252 punctuation of codes 128 to 159 among them) by
-// binary search.
+// Where each character of a translation list first occurs, so that each
+// character of the text costs one lookup whatever the list's length. Latin-1
+// characters are looked up directly, the others (the Windows-1252 punctuation
+// of codes 128 to 159 among them) by binary search.
 class FirstListing {
  public:
   explicit FirstListing(TextView list) {
@@ -53,9 +52,8 @@ class FirstListing {
         high_.emplace_back(c, static_cast<int32_t>(k));
       }
     }
-    // Stable, so that of two listings of a character the first stays in front.
-    std::stable_sort(high_.begin(), high_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // By character, then by index: of two listings the first comes first.
+    std::sort(high_.begin(), high_.end());
   }
 
   // The 0-based index of c's first listing, or -1.
@@ -177,18 +175,19 @@ Variant Cl_QOR::SostWord(const Variant& Str_0, const Text& Str_Find, const Text&
 Text Cl_QOR::SostChar(const Text& S, const Text& C1, const Text& C2) {
   if (C1.size() < C2.size()) return S;
   if (S.empty()) return S;
-  Text out;
-  out.reserve(S.size());
+  Text out(S.size(), u'\0');
+  char16_t* w = out.data();
+  // k: the 0-based index of c's first listing in C1, or npos.
   auto put = [&](char16_t c, size_t k) {
     if (k == Text::npos) {
-      out.push_back(c);
+      *w++ = c;
     } else if (k < C2.size()) {
-      out.push_back(C2[k]);
+      *w++ = C2[k];
     }
   };
-  if (C1.size() <= 8) {
-    const TextView list(C1);
-    for (char16_t c : S) put(c, list.find(c));
+  if (C1.size() == 1) {
+    const char16_t only = C1.front();
+    for (char16_t c : S) put(c, c == only ? 0 : Text::npos);
   } else {
     const FirstListing list(C1);
     for (char16_t c : S) {
@@ -196,6 +195,7 @@ Text Cl_QOR::SostChar(const Text& S, const Text& C1, const Text& C2) {
       put(c, k < 0 ? Text::npos : static_cast<size_t>(k));
     }
   }
+  out.resize(static_cast<size_t>(w - out.data()));
   return out;
 }
 
