@@ -13,7 +13,8 @@ using qor::Text;
 
 // Italian-looking prose with an apostrophe, accents and a word to replace.
 Text sample(int64_t length) {
-  static const Text piece = u"l'IVA \u00E8 dovuta sul totale, perch\u00E9 la fattura \u00E8 emessa. ";
+  static const Text piece =
+      u"l'IVA \u00E8 dovuta sul totale, perch\u00E9 la fattura \u00E8 emessa. ";
   Text t;
   t.reserve(static_cast<size_t>(length));
   while (static_cast<int64_t>(t.size()) < length) t += piece;

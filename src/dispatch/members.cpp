@@ -96,7 +96,8 @@ std::vector<Entry> memberEntries() {
        [](Cl_QOR& o, Args& a) -> V { return V(o.Apo_Dup(a.var(0))); }},
       {u"SostWord", Variant,
        {ref(u"Str_0", Variant), ref(u"Str_Find", Text), ref(u"Str_Repl", Text),
-        opt(val(u"StartOccur", Integer), V(int16_t{1})), opt(ref(u"MaxOccur", Integer), V(int16_t{0}))},
+        opt(val(u"StartOccur", Integer), V(int16_t{1})),
+        opt(ref(u"MaxOccur", Integer), V(int16_t{0}))},
        [](Cl_QOR& o, Args& a) -> V {
          return o.SostWord(a.var(0), a.text(1), a.text(2), a.integer(3), a.integer(4));
        }},

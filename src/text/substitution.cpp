@@ -270,9 +270,13 @@ Text Cl_QOR::Numeri(const Text& S_0) {
   return out;
 }
 
-int16_t Cl_QOR::UpAscii(int16_t a) { return a >= 97 && a <= 122 ? static_cast<int16_t>(a - 32) : a; }
+int16_t Cl_QOR::UpAscii(int16_t a) {
+  return a >= 97 && a <= 122 ? static_cast<int16_t>(a - 32) : a;
+}
 
-int16_t Cl_QOR::LoAscii(int16_t a) { return a >= 65 && a <= 90 ? static_cast<int16_t>(a + 32) : a; }
+int16_t Cl_QOR::LoAscii(int16_t a) {
+  return a >= 65 && a <= 90 ? static_cast<int16_t>(a + 32) : a;
+}
 
 Text Cl_QOR::SoloCifre(const Text& T_Str) {
   if (trimView(T_Str).empty()) return Text();
