@@ -44,6 +44,7 @@ class FirstListing {
  public:
   explicit FirstListing(TextView list) {
     low_.fill(-1);
+    high_.reserve(list.size());
     for (size_t k = 0; k < list.size(); ++k) {
       const char16_t c = list[k];
       if (c < low_.size()) {
