@@ -90,6 +90,8 @@ void checkPosition(int64_t p) {
 
 }  // namespace
 
+// Apo_No, Apo_Yes, Apo_Fix and NoChar hold their positions in 16-bit
+// integers: a longer text is an overflow.
 Text Cl_QOR::Apo_No(const Text& S) {
   length16(S);
   Text out = S;
