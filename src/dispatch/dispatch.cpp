@@ -1,0 +1,256 @@
+// The dispatcher: finds a member by name, coerces the arguments to the
+// declared types, fills omitted optional ones, calls, and writes back the
+// by-reference arguments the member changed.
+#include "qor/dispatch.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "dispatch/table.h"
+#include "qor/cl_qor.h"
+
+namespace qor::dispatch {
+
+namespace {
+
+constexpr int32_t kFirstDispid = 0x60030000;
+
+char16_t fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+
+struct FoldHash {
+  size_t operator()(std::u16string_view s) const noexcept {
+    size_t h = 1469598103934665603ull;
+    for (char16_t c : s) h = (h ^ fold(c)) * 1099511628211ull;
+    return h;
+  }
+};
+struct FoldEq {
+  bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+  }
+};
+
+struct Registry {
+  std::vector<Member> members;
+  std::unordered_map<std::u16string_view, const Member*, FoldHash, FoldEq> byName;
+
+  Registry() {
+    const auto& order = interfaceOrder();
+    std::unordered_map<std::u16string_view, int32_t, FoldHash, FoldEq> slot;
+    for (size_t i = 0; i < order.size(); ++i) slot.emplace(order[i], kFirstDispid + static_cast<int32_t>(i));
+    for (Entry& e : memberEntries()) {
+      auto it = slot.find(e.name);
+      // A member outside the published order is a table mistake; it still
+      // gets an id after the published ones so that it can be called.
+      int32_t id = it != slot.end() ? it->second : kFirstDispid + static_cast<int32_t>(order.size() + members.size());
+      members.push_back(Member{e.name, id, e.put ? Kind::Property : Kind::Method, e.result,
+                               std::move(e.params), e.invoke, e.put, e.propertyType});
+    }
+    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.dispid < b.dispid; });
+    for (const Member& m : members) byName.emplace(m.name, &m);
+  }
+};
+
+const Registry& registry() {
+  static const Registry r;
+  return r;
+}
+
+// Converts a value to the declared type, as automation coerces an argument.
+Variant coerce(const Variant& v, Type t) {
+  switch (t) {
+    case Type::Variant: return v;
+    case Type::Text: return v.isText() ? v : Variant(toText(v));
+    case Type::Integer: return Variant(toInteger(v));
+    case Type::Long: return Variant(toLong(v));
+    case Type::Single: return Variant(toSingle(v));
+    case Type::Double: return Variant(toDouble(v));
+    case Type::Boolean: return Variant(toBoolean(v));
+    case Type::Date: return Variant::date(toDate(v));
+    case Type::Object:
+      if (v.isObject()) return v;
+      if (v.isEmpty()) return Variant(Variant::Object());  // Nothing
+      raise(kTypeMismatch);
+    case Type::VariantArray:
+    case Type::TextArray: {
+      if (!v.isArray()) raise(kTypeMismatch);
+      bool texts = v.array().elementType() == VarType::String;
+      if (texts != (t == Type::TextArray)) raise(kTypeMismatch);
+      return v;
+    }
+    case Type::Void: break;
+  }
+  raise(kTypeMismatch);
+}
+
+// Whether a value already has the declared type, so no conversion is needed.
+bool holdsType(const Variant& v, Type t) {
+  switch (t) {
+    case Type::Variant: return true;
+    case Type::Text: return v.isText();
+    case Type::Integer: return v.is<int16_t>();
+    case Type::Long: return v.is<int32_t>();
+    case Type::Single: return v.is<float>();
+    case Type::Double: return v.is<double>();
+    case Type::Boolean: return v.is<bool>();
+    case Type::Date: return v.is<DateValue>();
+    case Type::Object: return v.isObject();
+    case Type::VariantArray:
+    case Type::TextArray:
+      // An array of the other element type is a type mismatch, raised by coerce.
+      return v.isArray() && (v.array().elementType() == VarType::String) == (t == Type::TextArray);
+    case Type::Void: break;
+  }
+  return false;
+}
+
+Variant zeroOf(Type t) {
+  switch (t) {
+    case Type::Text: return Variant(Text());
+    case Type::Integer: return Variant(int16_t{0});
+    case Type::Long: return Variant(int32_t{0});
+    case Type::Single: return Variant(0.0f);
+    case Type::Double: return Variant(0.0);
+    case Type::Boolean: return Variant(false);
+    case Type::Date: return Variant::date(0);
+    case Type::Object: return Variant(Variant::Object());
+    default: return Variant::missing();
+  }
+}
+
+}  // namespace
+
+Param opt(Param p) {
+  p.optional = true;
+  p.defaultValue = zeroOf(p.type);
+  return p;
+}
+
+const std::vector<Member>& members() { return registry().members; }
+
+const Member* find(TextView name) {
+  const auto& m = registry().byName;
+  auto it = m.find(name);
+  return it == m.end() ? nullptr : it->second;
+}
+
+int32_t dispatchId(TextView name) {
+  const Member* m = find(name);
+  if (!m) raise(kNoSuchMember);
+  return m->dispid;
+}
+
+Variant call(Cl_QOR& object, TextView name, std::span<Variant> args) {
+  const Member* m = find(name);
+  if (!m) raise(kNoSuchMember);
+  return call(object, *m, args);
+}
+
+Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
+  Args a;
+  if (m.kind == Kind::Property) {
+    // No argument reads the property; one assigns it.
+    if (args.empty()) return m.invoke(object, a);
+    if (args.size() > 1) raise(kWrongArgCount);
+    if (args[0].isMissing()) raise(kArgNotOptional);
+    a.local_[0] = coerce(args[0], m.propertyType);
+    a.slot_[0] = &a.local_[0];
+    m.put(object, a);
+    return Variant();
+  }
+
+  const size_t n = m.params.size();
+  if (args.size() > n) raise(kWrongArgCount);
+  // Typed by-reference arguments converted into a slot of their own: their
+  // value before the call, to write back only what the member changed.
+  bool converted[Args::kMax] = {};
+  Variant before[Args::kMax];
+  for (size_t i = 0; i < n; ++i) {
+    const Param& p = m.params[i];
+    bool given = i < args.size() && !args[i].isMissing();
+    if (!given) {
+      if (!p.optional) raise(kArgNotOptional);
+      // An omitted argument has no caller variable: the member works on a
+      // slot holding the default, and nothing is written back.
+      a.local_[i] = p.type == Type::Variant ? p.defaultValue : coerce(p.defaultValue, p.type);
+      a.slot_[i] = &a.local_[i];
+      continue;
+    }
+    if (holdsType(args[i], p.type)) {
+      // Already of the declared type: the member reads and writes the
+      // caller's own variable (by-value parameters are const in C++).
+      a.slot_[i] = &args[i];
+      continue;
+    }
+    a.local_[i] = coerce(args[i], p.type);
+    a.slot_[i] = &a.local_[i];
+    if (p.byRef) {
+      converted[i] = true;
+      before[i] = a.local_[i];
+    }
+  }
+
+  Variant result = m.invoke(object, a);
+
+  for (size_t i = 0; i < args.size(); ++i)
+    if (converted[i] && !a.local_[i].sameAs(before[i])) args[i] = std::move(a.local_[i]);
+  return result;
+}
+
+const char* typeName(Type t) {
+  switch (t) {
+    case Type::Void: return "";
+    case Type::Variant: return "Variant";
+    case Type::Text: return "String";
+    case Type::Integer: return "Integer";
+    case Type::Long: return "Long";
+    case Type::Single: return "Single";
+    case Type::Double: return "Double";
+    case Type::Boolean: return "Boolean";
+    case Type::Date: return "Date";
+    case Type::Object: return "Object";
+    case Type::VariantArray: return "Variant()";
+    case Type::TextArray: return "String()";
+  }
+  return "";
+}
+
+Text signature(const Member& m) {
+  auto ascii = [](std::string_view s) { return Text(s.begin(), s.end()); };
+  Text out = m.name;
+  if (m.kind == Kind::Property) {
+    out += u" As ";
+    out += ascii(typeName(m.propertyType));
+    out += u" (property)";
+    return out;
+  }
+  out += u"(";
+  for (size_t i = 0; i < m.params.size(); ++i) {
+    const Param& p = m.params[i];
+    if (i) out += u", ";
+    if (p.optional) out += u"Optional ";
+    out += p.byRef ? u"ByRef " : u"ByVal ";
+    out += p.name;
+    out += u" As ";
+    out += ascii(typeName(p.type));
+    if (p.optional && !p.defaultValue.isMissing()) {
+      out += u" = ";
+      const Variant& d = p.defaultValue;
+      if (d.isText()) out += u"\"" + d.text() + u"\"";
+      else if (d.is<bool>()) out += d.as<bool>() ? u"True" : u"False";
+      else if (d.isObject()) out += u"Nothing";
+      else out += textForm(d);
+    }
+  }
+  out += u")";
+  if (m.result != Type::Void) {
+    out += u" As ";
+    out += ascii(typeName(m.result));
+  }
+  return out;
+}
+
+}  // namespace qor::dispatch

@@ -1,0 +1,117 @@
+// Conversions of variants to the automation types, as the runtime coerces
+// arguments and as the members convert values.
+#include <cfloat>
+#include <cmath>
+
+#include "qor/automation.h"
+
+namespace qor {
+
+double toDouble(const Variant& v) {
+  switch (v.type()) {
+    case VarType::Empty: return 0;
+    case VarType::Null: raise(kInvalidNull);
+    case VarType::Boolean: return v.as<bool>() ? -1 : 0;
+    case VarType::Integer: return v.as<int16_t>();
+    case VarType::Long: return v.as<int32_t>();
+    case VarType::Single: return v.as<float>();
+    case VarType::Double: return v.as<double>();
+    case VarType::Date: return v.as<DateValue>().serial;
+    case VarType::String: {
+      double d = 0;
+      switch (readLocaleNumber(v.text(), d)) {
+        case NumberRead::Ok: return d;
+        case NumberRead::Overflow: raise(kOverflow);
+        case NumberRead::NotNumeric: raise(kTypeMismatch);
+      }
+      raise(kTypeMismatch);
+    }
+    default: raise(kTypeMismatch);
+  }
+}
+
+float toSingle(const Variant& v) {
+  if (v.is<float>()) return v.as<float>();
+  double d = toDouble(v);
+  if (std::isfinite(d) && std::fabs(d) > FLT_MAX) raise(kOverflow);
+  return static_cast<float>(d);
+}
+
+int16_t roundToInteger(double d) {
+  double r = std::nearbyint(d);  // the default rounding mode: ties to even
+  if (!(r >= -32768.0 && r <= 32767.0)) raise(kOverflow);
+  return static_cast<int16_t>(r);
+}
+
+int32_t roundToLong(double d) {
+  double r = std::nearbyint(d);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) raise(kOverflow);
+  return static_cast<int32_t>(r);
+}
+
+int16_t toInteger(const Variant& v) {
+  if (v.is<int16_t>()) return v.as<int16_t>();
+  if (v.is<int32_t>()) {
+    int32_t n = v.as<int32_t>();
+    if (n < -32768 || n > 32767) raise(kOverflow);
+    return static_cast<int16_t>(n);
+  }
+  return roundToInteger(toDouble(v));
+}
+
+int32_t toLong(const Variant& v) {
+  if (v.is<int32_t>()) return v.as<int32_t>();
+  if (v.is<int16_t>()) return v.as<int16_t>();
+  return roundToLong(toDouble(v));
+}
+
+bool toBoolean(const Variant& v) {
+  switch (v.type()) {
+    case VarType::Empty: return false;
+    case VarType::Null: raise(kInvalidNull);
+    case VarType::Boolean: return v.as<bool>();
+    case VarType::String: {
+      TextView t = trimView(v.text());
+      if (t.size() == 4 && upper(t) == u"TRUE") return true;
+      if (t.size() == 5 && upper(t) == u"FALSE") return false;
+      return toDouble(v) != 0;
+    }
+    default: return toDouble(v) != 0;
+  }
+}
+
+double toDate(const Variant& v) {
+  if (v.is<DateValue>()) return v.as<DateValue>().serial;
+  if (v.isText()) raise(kTypeMismatch);  // texts need the locale date reader
+  double d = toDouble(v);
+  // The automation date range: 1 January 100 to 31 December 9999.
+  if (!(d >= -657435.0 && d < 2958466.0)) raise(kOverflow);
+  return d;
+}
+
+int16_t length16(TextView t) {
+  if (t.size() > 32767) raise(kOverflow);
+  return static_cast<int16_t>(t.size());
+}
+
+namespace {
+Variant arithmetic(const Variant& a, const Variant& b, double sign) {
+  if (a.isNull() || b.isNull()) return Variant::null();
+  double x = toDouble(a), y = toDouble(b);
+  double r = x + sign * y;
+  bool aDate = a.is<DateValue>(), bDate = b.is<DateValue>();
+  // A date moved by a number of days stays a date; the difference of two dates
+  // is a number of days.
+  if ((aDate || bDate) && !(sign < 0 && aDate && bDate)) {
+    if (!(r >= -657435.0 && r < 2958466.0)) raise(kOverflow);
+    return Variant::date(r);
+  }
+  if (std::isinf(r)) raise(kOverflow);
+  return Variant(r);
+}
+}  // namespace
+
+Variant addValues(const Variant& a, const Variant& b) { return arithmetic(a, b, 1); }
+Variant subtractValues(const Variant& a, const Variant& b) { return arithmetic(a, b, -1); }
+
+}  // namespace qor

@@ -1,0 +1,181 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/automation/calendar.h"
+#include "qor/automation.h"
+#include "qor/host.h"
+
+namespace qor {
+
+namespace {
+
+// The decimal digits of |x| rounded to `sig` significant digits, ties away
+// from zero, trailing zeros dropped. value = 0.d1 d2 ... × 10^(exp10 + 1),
+// that is d1 is the digit of 10^exp10.
+struct Digits {
+  char d[24];
+  int n;
+  int exp10;
+};
+
+Digits significant(double ax, int sig) {
+  Digits r{};
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.16e", ax);  // 17 digits, correctly rounded
+  char all[17];
+  all[0] = buf[0];
+  std::memcpy(all + 1, buf + 2, 16);
+  r.exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+
+  // Decide whether the dropped part is at least half a unit of the last kept
+  // digit. Only "5" followed by zeros in the 17-digit text can hide a tie or a
+  // value just below it; the exact expansion settles that rare case.
+  bool up = all[sig] > '5';
+  if (all[sig] == '5') {
+    bool zeros = true;
+    for (int i = sig + 1; i < 17; ++i) zeros = zeros && all[i] == '0';
+    if (!zeros) {
+      up = true;
+    } else {
+      static thread_local char exact[800];
+      std::snprintf(exact, sizeof exact, "%.770e", ax);
+      // exact[0] digit, exact[1] '.', then fraction digits.
+      const char* p = exact + 1 + sig;  // the first dropped digit
+      up = *p >= '5';  // a tie or more: ties go away from zero
+    }
+  }
+  std::memcpy(r.d, all, static_cast<size_t>(sig));
+  r.n = sig;
+  if (up) {
+    int i = sig - 1;
+    while (i >= 0 && r.d[i] == '9') r.d[i--] = '0';
+    if (i < 0) {
+      r.d[0] = '1';
+      ++r.exp10;
+    } else {
+      ++r.d[i];
+    }
+  }
+  while (r.n > 1 && r.d[r.n - 1] == '0') --r.n;
+  return r;
+}
+
+Text floatingText(double x, int sig, char16_t decimal) {
+  if (x == 0) return u"0";
+  if (std::isnan(x)) return u"NaN";
+  if (std::isinf(x)) return x > 0 ? u"Infinity" : u"-Infinity";
+  Digits g = significant(std::fabs(x), sig);
+  Text out;
+  out.reserve(24);
+  if (x < 0) out.push_back(u'-');
+  bool fixed = g.exp10 < sig && (g.exp10 >= 0 || (-g.exp10 - 1) + g.n <= sig);
+  if (fixed) {
+    if (g.exp10 >= 0) {
+      for (int i = 0; i <= g.exp10; ++i) out.push_back(i < g.n ? g.d[i] : u'0');
+      if (g.n > g.exp10 + 1) {
+        out.push_back(decimal);
+        for (int i = g.exp10 + 1; i < g.n; ++i) out.push_back(g.d[i]);
+      }
+    } else {
+      out.push_back(u'0');
+      out.push_back(decimal);
+      out.append(static_cast<size_t>(-g.exp10 - 1), u'0');
+      for (int i = 0; i < g.n; ++i) out.push_back(g.d[i]);
+    }
+    return out;
+  }
+  out.push_back(g.d[0]);
+  if (g.n > 1) {
+    out.push_back(decimal);
+    for (int i = 1; i < g.n; ++i) out.push_back(g.d[i]);
+  }
+  out.push_back(u'E');
+  out.push_back(g.exp10 < 0 ? u'-' : u'+');
+  int e = std::abs(g.exp10);
+  char eb[16];
+  std::snprintf(eb, sizeof eb, "%02d", e);
+  for (const char* p = eb; *p; ++p) out.push_back(static_cast<char16_t>(*p));
+  return out;
+}
+
+void appendNumber(Text& out, int value, bool twoDigits) {
+  if (twoDigits && value < 10) out.push_back(u'0');
+  char b[16];
+  std::snprintf(b, sizeof b, "%d", value);
+  for (const char* p = b; *p; ++p) out.push_back(static_cast<char16_t>(*p));
+}
+
+}  // namespace
+
+Text doubleText(double d, const Regional& r) { return floatingText(d, 15, r.decimal); }
+
+Text singleText(float f, const Regional& r) { return floatingText(static_cast<double>(f), 7, r.decimal); }
+
+Text longText(int64_t n) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%lld", static_cast<long long>(n));
+  Text out;
+  for (const char* p = b; *p; ++p) out.push_back(static_cast<char16_t>(*p));
+  return out;
+}
+
+Text dateText(double serial, const Regional& r) {
+  DateParts p = partsFromSerial(serial);
+  bool hasTime = p.hour || p.minute || p.second;
+  Text out;
+  // Day zero alone shows the time only (even midnight); any other day shows
+  // the date, and the time when it is not midnight.
+  if (p.serialDay != 0) {
+    if (r.dateOrder == DateOrder::YMD) {
+      appendNumber(out, p.year, false);
+      out.push_back(r.dateSeparator);
+      appendNumber(out, p.month, r.monthLeadingZero);
+      out.push_back(r.dateSeparator);
+      appendNumber(out, p.day, r.dayLeadingZero);
+    } else {
+      bool mdy = r.dateOrder == DateOrder::MDY;
+      appendNumber(out, mdy ? p.month : p.day, mdy ? r.monthLeadingZero : r.dayLeadingZero);
+      out.push_back(r.dateSeparator);
+      appendNumber(out, mdy ? p.day : p.month, mdy ? r.dayLeadingZero : r.monthLeadingZero);
+      out.push_back(r.dateSeparator);
+      appendNumber(out, p.year, false);
+    }
+    if (!hasTime) return out;
+    out.push_back(u' ');
+  }
+  int h = p.hour;
+  if (!r.hour24) h = (h % 12 == 0) ? 12 : h % 12;
+  appendNumber(out, h, r.hourLeadingZero);
+  out.push_back(r.timeSeparator);
+  appendNumber(out, p.minute, true);
+  out.push_back(r.timeSeparator);
+  appendNumber(out, p.second, true);
+  if (!r.hour24) {
+    out.push_back(u' ');
+    out += p.hour < 12 ? r.am : r.pm;
+  }
+  return out;
+}
+
+Text textForm(const Variant& v) {
+  switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: return Text();
+    case VarType::String: return v.text();
+    case VarType::Boolean: return v.as<bool>() ? u"True" : u"False";
+    case VarType::Integer: return longText(v.as<int16_t>());
+    case VarType::Long: return longText(v.as<int32_t>());
+    case VarType::Single: return singleText(v.as<float>());
+    case VarType::Double: return doubleText(v.as<double>());
+    case VarType::Date: return dateText(v.as<DateValue>().serial);
+    default: raise(kTypeMismatch);
+  }
+}
+
+Text toText(const Variant& v) {
+  if (v.isNull()) raise(kInvalidNull);
+  return textForm(v);
+}
+
+}  // namespace qor

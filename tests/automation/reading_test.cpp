@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "qor/automation.h"
+
+using namespace qor;
+
+namespace {
+
+int errorOf(auto&& f) {
+  try {
+    f();
+  } catch (const AutomationError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+struct ReadCase {
+  const char16_t* text;
+  NumberRead status;
+  double value;
+};
+
+TEST(LocaleNumberReader, ItalianGrammar) {
+  const Regional& it = *regionalPreset("it-IT");
+  const ReadCase cases[] = {
+      {u"12", NumberRead::Ok, 12},
+      {u" 12 ", NumberRead::Ok, 12},
+      {u"-5", NumberRead::Ok, -5},
+      {u"+5", NumberRead::Ok, 5},
+      {u"1,5", NumberRead::Ok, 1.5},
+      {u"1.5", NumberRead::Ok, 15},
+      {u"1.234,5", NumberRead::Ok, 1234.5},
+      {u"1..2.3", NumberRead::Ok, 123},
+      {u"3,", NumberRead::Ok, 3},
+      {u",5", NumberRead::Ok, 0.5},
+      {u"1e3", NumberRead::Ok, 1000},
+      {u"1D-2", NumberRead::Ok, 0.01},
+      {u"2,5E+2", NumberRead::Ok, 250},
+      {u"&h00012C", NumberRead::Ok, 300},
+      {u"&hFFFFFFFB", NumberRead::Ok, -5},
+      {u"&HFFFF", NumberRead::Ok, -1},
+      {u"0,1", NumberRead::Ok, 0.1},
+      {u"", NumberRead::NotNumeric, 0},
+      {u"  ", NumberRead::NotNumeric, 0},
+      {u".5", NumberRead::NotNumeric, 0},
+      {u"1,5,3", NumberRead::NotNumeric, 0},
+      {u"1,5.3", NumberRead::NotNumeric, 0},
+      {u"1e", NumberRead::NotNumeric, 0},
+      {u"12abc", NumberRead::NotNumeric, 0},
+      {u"- 5", NumberRead::NotNumeric, 0},
+      {u"\t5", NumberRead::NotNumeric, 0},
+      {u"&h", NumberRead::NotNumeric, 0},
+      {u"&h123456789", NumberRead::Overflow, 0},
+      {u"1e400", NumberRead::Overflow, 0},
+      {u"1e-400", NumberRead::Ok, 0},
+  };
+  for (const auto& c : cases) {
+    double v = -999;
+    NumberRead s = readLocaleNumber(c.text, v, it);
+    EXPECT_EQ(s, c.status) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+    if (s == NumberRead::Ok) { EXPECT_EQ(v, c.value); }
+  }
+}
+
+TEST(LocaleNumberReader, EnglishSwapsTheSeparators) {
+  const Regional& us = *regionalPreset("en-US");
+  double v = 0;
+  ASSERT_EQ(readLocaleNumber(u"1,234.5", v, us), NumberRead::Ok);
+  EXPECT_EQ(v, 1234.5);
+  ASSERT_EQ(readLocaleNumber(u"3,75", v, us), NumberRead::Ok);
+  EXPECT_EQ(v, 375);
+}
+
+TEST(LocaleNumberReader, ExactForLongDigitStrings) {
+  const Regional& it = *regionalPreset("it-IT");
+  double v = 0;
+  ASSERT_EQ(readLocaleNumber(u"0,1000000000000000055511151231257827", v, it), NumberRead::Ok);
+  EXPECT_EQ(v, 0.1);
+  Text big(400, u'9');
+  EXPECT_EQ(readLocaleNumber(big, v, it), NumberRead::Overflow);
+  Text tiny = u"0," + Text(900, u'0') + u"1e800";
+  ASSERT_EQ(readLocaleNumber(tiny, v, it), NumberRead::Ok);
+  EXPECT_DOUBLE_EQ(v, 1e-101);
+}
+
+TEST(NumericTest, KindsThatPass) {
+  setRegional(*regionalPreset("it-IT"));
+  EXPECT_TRUE(isNumeric(Variant()));
+  EXPECT_TRUE(isNumeric(Variant(true)));
+  EXPECT_TRUE(isNumeric(Variant(int16_t{1})));
+  EXPECT_TRUE(isNumeric(Variant(1.5f)));
+  EXPECT_TRUE(isNumeric(Variant(u"3,")));
+  EXPECT_FALSE(isNumeric(Variant::null()));
+  EXPECT_FALSE(isNumeric(Variant::date(1)));
+  EXPECT_FALSE(isNumeric(Variant::missing()));
+  EXPECT_FALSE(isNumeric(Variant(u"")));
+  EXPECT_FALSE(isNumeric(Variant(Variant::Object())));
+  resetRegional();
+}
+
+TEST(PointDecimalReader, ReadsFromTheStart) {
+  const std::pair<const char16_t*, double> cases[] = {
+      {u"1.234,56", 1.234}, {u" 1 2 . 5", 12.5}, {u"-3.5abc", -3.5}, {u"\t\n7", 7},
+      {u"abc", 0},          {u"", 0},            {u"1e3x", 1000},    {u"2e", 2},
+      {u".5", 0.5},         {u"1,5", 1},         {u"+4", 4},         {u"1D2", 100},
+  };
+  for (const auto& [t, v] : cases) EXPECT_EQ(readPointDecimal(t), v);
+  EXPECT_EQ(errorOf([] { readPointDecimal(u"1e999"); }), 6);
+  EXPECT_EQ(readPointDecimal(u"1e-999"), 0);
+}
+
+TEST(ValueComparison, NumbersTextsAndNull) {
+  EXPECT_EQ(compareValues(Variant(10), Variant(9)), Ordering::Greater);
+  EXPECT_EQ(compareValues(Variant(u"10"), Variant(u"9")), Ordering::Less);
+  EXPECT_EQ(compareValues(Variant(3.0), Variant(u"3")), Ordering::Less);
+  EXPECT_EQ(compareValues(Variant(u"3"), Variant(3.0)), Ordering::Greater);
+  EXPECT_EQ(compareValues(Variant(), Variant(0)), Ordering::Equal);
+  EXPECT_EQ(compareValues(Variant(true), Variant(-1)), Ordering::Equal);
+  EXPECT_EQ(compareValues(Variant::null(), Variant(1)), Ordering::Unknown);
+  EXPECT_EQ(compareValues(Variant(u"é"), Variant(u"z")), Ordering::Greater);
+  EXPECT_EQ(errorOf([] { compareValues(Variant::missing(), Variant(1)); }), 13);
+}
+
+TEST(Conversions, ToIntegersTiesToEven) {
+  const std::pair<double, int16_t> cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {32767.4, 32767}};
+  for (const auto& [d, i] : cases) EXPECT_EQ(roundToInteger(d), i) << d;
+  EXPECT_EQ(errorOf([] { roundToInteger(32767.5); }), 6);
+  EXPECT_EQ(errorOf([] { roundToInteger(NAN); }), 6);
+  EXPECT_EQ(roundToLong(2147483647.0), 2147483647);
+  EXPECT_EQ(errorOf([] { roundToLong(2147483647.5); }), 6);
+}
+
+TEST(Conversions, VariantsToTypes) {
+  setRegional(*regionalPreset("it-IT"));
+  EXPECT_EQ(toDouble(Variant(u"12,5")), 12.5);
+  EXPECT_EQ(toDouble(Variant(true)), -1);
+  EXPECT_EQ(toInteger(Variant(u"2,5")), 2);
+  EXPECT_EQ(toLong(Variant::date(3.5)), 4);
+  EXPECT_TRUE(toBoolean(Variant(u"True")));
+  EXPECT_FALSE(toBoolean(Variant(u"false")));
+  EXPECT_TRUE(toBoolean(Variant(u"2")));
+  EXPECT_EQ(toSingle(Variant(1.5)), 1.5f);
+  EXPECT_EQ(errorOf([] { toDouble(Variant::null()); }), 94);
+  EXPECT_EQ(errorOf([] { toDouble(Variant(u"x")); }), 13);
+  EXPECT_EQ(errorOf([] { toInteger(Variant(40000)); }), 6);
+  EXPECT_EQ(errorOf([] { toSingle(Variant(1e300)); }), 6);
+  EXPECT_EQ(errorOf([] { toBoolean(Variant(u"forse")); }), 13);
+  EXPECT_EQ(errorOf([] { toDouble(Variant::missing()); }), 13);
+  EXPECT_EQ(errorOf([] { length16(Text(32768, u'a')); }), 6);
+  EXPECT_EQ(length16(Text(32767, u'a')), 32767);
+  resetRegional();
+}
+
+TEST(Conversions, ValueArithmetic) {
+  setRegional(*regionalPreset("it-IT"));
+  EXPECT_TRUE(addValues(Variant(), Variant(1.0)).sameAs(Variant(1.0)));
+  EXPECT_TRUE(subtractValues(Variant(10), Variant(2.5)).sameAs(Variant(7.5)));
+  EXPECT_TRUE(addValues(Variant(u"1,5"), Variant(1.0)).sameAs(Variant(2.5)));
+  EXPECT_TRUE(addValues(Variant::date(10), Variant(1.0)).sameAs(Variant::date(11)));
+  EXPECT_TRUE(addValues(Variant::null(), Variant(1.0)).isNull());
+  EXPECT_EQ(errorOf([] { addValues(Variant(u"x"), Variant(1.0)); }), 13);
+  resetRegional();
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "qor/automation.h"
+
+using namespace qor;
+
+namespace {
+
+struct DoubleCase {
+  double value;
+  const char16_t* italian;
+  const char16_t* english;
+};
+
+class TextForm : public ::testing::Test {
+ protected:
+  const Regional& it = *regionalPreset("it-IT");
+  const Regional& us = *regionalPreset("en-US");
+};
+
+TEST_F(TextForm, DoublesAsTheAutomationRuntimeWritesThem) {
+  const DoubleCase cases[] = {
+      {0.0, u"0", u"0"},
+      {-0.0, u"0", u"0"},
+      {12.5, u"12,5", u"12.5"},
+      {-12.5, u"-12,5", u"-12.5"},
+      {0.00001, u"0,00001", u"0.00001"},
+      {1e-15, u"0,000000000000001", u"0.000000000000001"},
+      {1.5e-15, u"1,5E-15", u"1.5E-15"},
+      {1e-16, u"1E-16", u"1E-16"},
+      {999999999999999.0, u"999999999999999", u"999999999999999"},
+      {1e15, u"1E+15", u"1E+15"},
+      {1234567890123456.0, u"1,23456789012346E+15", u"1.23456789012346E+15"},
+      {0.1 + 0.2, u"0,3", u"0.3"},
+      {2.9999999999999996, u"3", u"3"},
+      {1.0 / 3.0, u"0,333333333333333", u"0.333333333333333"},
+      {0.01234567890123456, u"1,23456789012346E-02", u"1.23456789012346E-02"},
+      {123456.5, u"123456,5", u"123456.5"},
+      {1e100, u"1E+100", u"1E+100"},
+      {-2.5e-300, u"-2,5E-300", u"-2.5E-300"},
+      {0.21000000000000002, u"0,21", u"0.21"},
+      {99999999999999.95, u"100000000000000", u"100000000000000"},
+      {99999999999999.9, u"99999999999999,9", u"99999999999999.9"},
+      {9999999999999999.0, u"1E+16", u"1E+16"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(doubleText(c.value, it), c.italian) << c.value;
+    EXPECT_EQ(doubleText(c.value, us), c.english) << c.value;
+  }
+}
+
+TEST_F(TextForm, ExactTiesAtTheFifteenthDigitGoAwayFromZero) {
+  // Integers of 16 digits ending in 5 are exact doubles: true ties.
+  EXPECT_EQ(doubleText(1234567890123445.0, it), u"1,23456789012345E+15");
+  EXPECT_EQ(doubleText(1234567890123455.0, it), u"1,23456789012346E+15");
+  EXPECT_EQ(doubleText(-1234567890123445.0, it), u"-1,23456789012345E+15");
+  // Just below a tie in the exact value rounds down.
+  EXPECT_EQ(doubleText(100000000000000.25, it),
+            u"100000000000000");
+}
+
+TEST_F(TextForm, SinglesUseSevenDigits) {
+  EXPECT_EQ(singleText(1.5f, it), u"1,5");
+  EXPECT_EQ(singleText(0.1f, it), u"0,1");
+  EXPECT_EQ(singleText(1234567.0f, it), u"1234567");
+  EXPECT_EQ(singleText(12345678.0f, it), u"1,234568E+07");
+}
+
+TEST_F(TextForm, DatesByRegionalPatterns) {
+  EXPECT_EQ(dateText(39076.5, it), u"25/12/2006 12:00:00");
+  EXPECT_EQ(dateText(39076.0, it), u"25/12/2006");
+  EXPECT_EQ(dateText(0.75, it), u"18:00:00");
+  EXPECT_EQ(dateText(0.0, it), u"00:00:00");
+  EXPECT_EQ(dateText(-1.25, it), u"29/12/1899 06:00:00");
+  EXPECT_EQ(dateText(39076.75, us), u"12/25/2006 6:00:00 PM");
+  EXPECT_EQ(dateText(1.0, us), u"12/31/1899");
+}
+
+TEST_F(TextForm, VariantsJoinedToTheEmptyText) {
+  setRegional(it);
+  EXPECT_EQ(textForm(Variant()), u"");
+  EXPECT_EQ(textForm(Variant::null()), u"");
+  EXPECT_EQ(textForm(Variant(true)), u"True");
+  EXPECT_EQ(textForm(Variant(int16_t{-7})), u"-7");
+  EXPECT_EQ(textForm(Variant(2.5)), u"2,5");
+  EXPECT_EQ(textForm(Variant(u"x")), u"x");
+  for (const Variant& bad : {Variant::missing(), Variant(SafeArray::vector(0, {Variant(1)})),
+                             Variant(Variant::Object())}) {
+    try {
+      textForm(bad);
+      ADD_FAILURE() << "no error";
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(e.number(), 13);
+    }
+  }
+  try {
+    toText(Variant::null());
+    ADD_FAILURE() << "no error";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.number(), 94);
+    EXPECT_STREQ(e.what(), "Invalid use of Null");
+  }
+  resetRegional();
+}
+
+}  // namespace
