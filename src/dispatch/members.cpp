@@ -120,6 +120,31 @@ std::vector<Entry> memberEntries() {
        [](Cl_QOR& o, Args& a) -> V { return V(o.STR_Trunc(a.text(0), a.integer(1))); }},
 
       // ---------------------------------------------------------- text: words and rows
+      {u"LastWord", Text, {ref(u"Lin", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.LastWord(a.text(0))); }},
+      {u"InvStr", Text, {ref(u"S", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.InvStr(a.var(0))); }},
+      {u"ParseWord", Long,
+       {ref(u"S0", Variant), ref(u"Wd", VariantArray), ref(u"Pos", VariantArray)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.ParseWord(a.var(0), a.array(1), a.array(2))); }},
+      {u"AddSpace", Text, {ref(u"S0", Variant), ref(u"Spac", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.AddSpace(a.var(0), a.var(1))); }},
+      {u"Giustif", Text,
+       {ref(u"S0", Variant), ref(u"Wide0", Variant), opt(ref(u"AlsoStop", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Giustif(a.var(0), a.var(1), a.boolean(2))); }},
+      {u"SplitRows", Void,
+       {ref(u"S_Long", Text), ref(u"S_Rows", TextArray), ref(u"R_Long", Integer),
+        ref(u"N_Rows", Integer), opt(ref(u"ConserveWord", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V {
+         o.SplitRows(a.text(0), a.array(1), a.integer(2), a.integer(3), a.boolean(4));
+         return {};
+       }},
+      {u"AddStop", Text, {ref(u"S0", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.AddStop(a.var(0))); }},
+      {u"CompSpac", Text, {ref(u"a", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.CompSpac(a.var(0))); }},
+      {u"Capital", Text, {ref(u"S", Text), opt(ref(u"SingleWords", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Capital(a.text(0), a.boolean(1))); }},
 
       // ---------------------------------------------------------- text: substitution
       {u"Apo_No", Text, {val(u"S", Text)},
