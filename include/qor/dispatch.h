@@ -4,6 +4,7 @@
 // caller's variants.
 #pragma once
 
+#include <new>
 #include <span>
 #include <vector>
 
@@ -79,6 +80,10 @@ const char* typeName(Type t);
 class Args {
  public:
   static constexpr size_t kMax = 12;
+  Args() = default;
+  Args(const Args&) = delete;
+  Args& operator=(const Args&) = delete;
+
   Variant& var(size_t i) { return *slot_[i]; }
   Text& text(size_t i) { return slot_[i]->as<Text>(); }
   int16_t& integer(size_t i) { return slot_[i]->as<int16_t>(); }
@@ -92,8 +97,40 @@ class Args {
 
  private:
   friend Variant call(Cl_QOR&, const Member&, std::span<Variant>);
+  // Variants constructed on demand: a call by name builds only the slots it
+  // uses, so an unused slot costs nothing, not even zeroing.
+  class Slots {
+   public:
+    Slots() {}
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+    ~Slots() {
+      for (unsigned m = live_; m; m &= m - 1) get(static_cast<size_t>(__builtin_ctz(m)))->~Variant();
+    }
+    template <class V>
+    Variant& emplace(size_t i, V&& v) {
+      if (live_ & (1u << i)) get(i)->~Variant();
+      new (raw_[i]) Variant(std::forward<V>(v));
+      live_ |= 1u << i;
+      return *get(i);
+    }
+    bool has(size_t i) const { return (live_ >> i) & 1u; }
+    Variant* get(size_t i) { return std::launder(reinterpret_cast<Variant*>(raw_[i])); }
+
+   private:
+    alignas(Variant) unsigned char raw_[kMax][sizeof(Variant)];
+    unsigned live_ = 0;
+  };
+
+  // Points a slot at a converted copy held here.
+  template <class V>
+  Variant& hold(size_t i, V&& v) {
+    slot_[i] = &local_.emplace(i, std::forward<V>(v));
+    return *slot_[i];
+  }
+
   Variant* slot_[kMax] = {};
-  Variant local_[kMax];
+  Slots local_;
 };
 
 }  // namespace qor::dispatch

@@ -4,6 +4,7 @@
 #include "qor/dispatch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "dispatch/table.h"
@@ -17,25 +18,60 @@ constexpr int32_t kFirstDispid = 0x60030000;
 
 char16_t fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
+// Member names are ASCII letters, digits and "_": c | 0x20 folds the case of
+// letters without a branch, good enough for a hash; equality is exact first
+// (hosts mostly spell names as declared), then case-insensitive.
 struct FoldHash {
   size_t operator()(std::u16string_view s) const noexcept {
     size_t h = 1469598103934665603ull;
-    for (char16_t c : s) h = (h ^ fold(c)) * 1099511628211ull;
+    for (char16_t c : s) h = (h ^ (c | 0x20u)) * 1099511628211ull;
     return h;
   }
 };
 struct FoldEq {
   bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
     if (a.size() != b.size()) return false;
+    if (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0) return true;
     for (size_t i = 0; i < a.size(); ++i)
       if (fold(a[i]) != fold(b[i])) return false;
     return true;
   }
 };
 
+// Names are found in an open-addressing table keyed by a case-folded hash:
+// a call by name costs one hash of the name and usually one comparison.
+class NameTable {
+ public:
+  void add(const Member* m) {
+    std::u16string_view name = m->name;
+    size_t h = FoldHash{}(name);
+    size_t i = h & kMask;
+    while (slots_[i].member) i = (i + 1) & kMask;
+    slots_[i] = {h, name, m};
+  }
+  const Member* find(std::u16string_view name) const {
+    size_t h = FoldHash{}(name);
+    for (size_t i = h & kMask;; i = (i + 1) & kMask) {
+      const Slot& s = slots_[i];
+      if (!s.member) return nullptr;
+      if (s.hash == h && FoldEq{}(s.name, name)) return s.member;
+    }
+  }
+
+ private:
+  static constexpr size_t kSize = 1024;  // a power of two, well above the member count
+  static constexpr size_t kMask = kSize - 1;
+  struct Slot {
+    size_t hash = 0;
+    std::u16string_view name;
+    const Member* member = nullptr;
+  };
+  Slot slots_[kSize];
+};
+
 struct Registry {
   std::vector<Member> members;
-  std::unordered_map<std::u16string_view, const Member*, FoldHash, FoldEq> byName;
+  NameTable byName;
 
   Registry() {
     const auto& order = interfaceOrder();
@@ -50,7 +86,7 @@ struct Registry {
                                std::move(e.params), e.invoke, e.put, e.propertyType});
     }
     std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.dispid < b.dispid; });
-    for (const Member& m : members) byName.emplace(m.name, &m);
+    for (const Member& m : members) byName.add(&m);
   }
 };
 
@@ -132,9 +168,7 @@ Param opt(Param p) {
 const std::vector<Member>& members() { return registry().members; }
 
 const Member* find(TextView name) {
-  const auto& m = registry().byName;
-  auto it = m.find(name);
-  return it == m.end() ? nullptr : it->second;
+  return registry().byName.find(name);
 }
 
 int32_t dispatchId(TextView name) {
@@ -156,8 +190,7 @@ Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
     if (args.empty()) return m.invoke(object, a);
     if (args.size() > 1) raise(kWrongArgCount);
     if (args[0].isMissing()) raise(kArgNotOptional);
-    a.local_[0] = coerce(args[0], m.propertyType);
-    a.slot_[0] = &a.local_[0];
+    a.hold(0, coerce(args[0], m.propertyType));
     m.put(object, a);
     return Variant();
   }
@@ -166,8 +199,7 @@ Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
   if (args.size() > n) raise(kWrongArgCount);
   // Typed by-reference arguments converted into a slot of their own: their
   // value before the call, to write back only what the member changed.
-  bool converted[Args::kMax] = {};
-  Variant before[Args::kMax];
+  Args::Slots before;
   for (size_t i = 0; i < n; ++i) {
     const Param& p = m.params[i];
     bool given = i < args.size() && !args[i].isMissing();
@@ -175,8 +207,10 @@ Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
       if (!p.optional) raise(kArgNotOptional);
       // An omitted argument has no caller variable: the member works on a
       // slot holding the default, and nothing is written back.
-      a.local_[i] = p.type == Type::Variant ? p.defaultValue : coerce(p.defaultValue, p.type);
-      a.slot_[i] = &a.local_[i];
+      if (holdsType(p.defaultValue, p.type))
+        a.hold(i, p.defaultValue);
+      else
+        a.hold(i, coerce(p.defaultValue, p.type));
       continue;
     }
     if (holdsType(args[i], p.type)) {
@@ -185,18 +219,14 @@ Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
       a.slot_[i] = &args[i];
       continue;
     }
-    a.local_[i] = coerce(args[i], p.type);
-    a.slot_[i] = &a.local_[i];
-    if (p.byRef) {
-      converted[i] = true;
-      before[i] = a.local_[i];
-    }
+    const Variant& v = a.hold(i, coerce(args[i], p.type));
+    if (p.byRef) before.emplace(i, v);
   }
 
   Variant result = m.invoke(object, a);
 
   for (size_t i = 0; i < args.size(); ++i)
-    if (converted[i] && !a.local_[i].sameAs(before[i])) args[i] = std::move(a.local_[i]);
+    if (before.has(i) && !a.slot_[i]->sameAs(*before.get(i))) args[i] = std::move(*a.slot_[i]);
   return result;
 }
 
