@@ -188,8 +188,64 @@ std::vector<Entry> memberEntries() {
        [](Cl_QOR& o, Args& a) -> V { return V(o.SoloCifre(a.text(0))); }},
 
       // ---------------------------------------------------------- numbers: formatting
+      {u"FmtNum", Text,
+       {val(u"N", Variant), val(u"Lun", Integer), opt(val(u"Dec", Integer), V(int16_t{0})),
+        opt(ref(u"Fl_Mig", Boolean), V(false)), opt(ref(u"Fill_Num", Text), V(u"")),
+        opt(ref(u"MaxEndingZeros", Integer), V(int16_t{-1}))},
+       [](Cl_QOR& o, Args& a) -> V {
+         return V(o.FmtNum(a.var(0), a.integer(1), a.integer(2), a.boolean(3), a.text(4),
+                           a.integer(5)));
+       }},
+      {u"FmtNumOld", Text,
+       {val(u"N", Variant), val(u"Lun", Integer), opt(ref(u"Dec", Integer), V(int16_t{0})),
+        opt(ref(u"Fl_Mig", Boolean), V(false)), opt(ref(u"Fill_Num", Text), V(u""))},
+       [](Cl_QOR& o, Args& a) -> V {
+         return V(o.FmtNumOld(a.var(0), a.integer(1), a.integer(2), a.boolean(3), a.text(4)));
+       }},
+      {u"NoVirg", Text, {val(u"N", Variant), val(u"Lun", Integer), val(u"Dec", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.NoVirg(a.var(0), a.integer(1), a.integer(2))); }},
+      {u"FmtTag", Text,
+       {ref(u"Txt", Text), ref(u"Lun", Variant), ref(u"Tag", Text),
+        opt(ref(u"Trimmed", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V {
+         return V(o.FmtTag(a.text(0), a.var(1), a.text(2), a.boolean(3)));
+       }},
+      {u"FmtZero", Text, {ref(u"T_Tag", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.FmtZero(a.var(0))); }},
+      {u"InvPunt", Text, {ref(u"N", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.InvPunt(a.text(0))); }},
+      {u"Perc2Str", Text,
+       {ref(u"Perc", Variant), opt(ref(u"LStr", Integer), V(int16_t{10})),
+        opt(ref(u"SStr", Text), V(u"*."))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Perc2Str(a.var(0), a.integer(1), a.text(2))); }},
 
       // ---------------------------------------------------------- numbers: coercion
+      {u"ToNumber", Double, {ref(u"S", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.ToNumber(a.var(0))); }},
+      {u"Str2Num", Double, {ref(u"S", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Str2Num(a.var(0))); }},
+      {u"Space2Dbl", Double, {ref(u"Txt", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Space2Dbl(a.var(0))); }},
+      {u"Blank20", Double, {ref(u"S", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Blank20(a.text(0))); }},
+      {u"ToBoolean", Boolean, {ref(u"T_Val", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.ToBoolean(a.var(0))); }},
+      {u"Log10", Double, {ref(u"X", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Log10(a.var(0))); }},
+      {u"Ceil", Long, {ref(u"N", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Ceil(a.var(0))); }},
+      {u"UnCeil", Long, {ref(u"N", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.UnCeil(a.var(0))); }},
+      {u"Min", Double, {ref(u"a", Variant), ref(u"B", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Min(a.var(0), a.var(1))); }},
+      {u"Minim", Variant, {ref(u"a", Variant), ref(u"B", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return o.Minim(a.var(0), a.var(1)); }},
+      {u"Maxim", Variant, {ref(u"a", Variant), ref(u"B", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return o.Maxim(a.var(0), a.var(1)); }},
+      {u"Incr", Void, {ref(u"NumVar", Variant), opt(ref(u"QtaIncr", Double), V(1.0))},
+       [](Cl_QOR& o, Args& a) -> V { o.Incr(a.var(0), a.dbl(1)); return {}; }},
+      {u"Decr", Void, {ref(u"NumVar", Variant), opt(ref(u"QtaDecr", Double), V(1.0))},
+       [](Cl_QOR& o, Args& a) -> V { o.Decr(a.var(0), a.dbl(1)); return {}; }},
 
       // ---------------------------------------------------------- numbers: rounding and VAT
 

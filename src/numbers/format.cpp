@@ -1,0 +1,288 @@
+// Fixed-width number formatting: numbers right-aligned in a field with the
+// decimal comma and, on request, "'" between groups of three digits.
+#include <algorithm>
+#include <cmath>
+
+#include "numbers/picture.h"
+#include "qor/cl_qor.h"
+
+namespace qor {
+
+using numbers::layOutRight;
+
+namespace {
+
+constexpr char16_t kGroupMark = u'\'';
+
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+double finiteValue(const Variant& N) {
+  double v = toDouble(N);
+  if (!std::isfinite(v)) raise(kOverflow);
+  return v;
+}
+
+// The picture of a field of Lun characters with Dec decimals: the whole part
+// is "#" places ending in one "0", then "." and Dec "0" places. wholeLength
+// receives the length of the whole part.
+Text fieldPicture(int Lun, int Dec, int& wholeLength) {
+  wholeLength = Dec == 0 ? Lun : Lun - Dec - 1;
+  if (Dec < 0 || wholeLength < 1) raise(kInvalidCall);
+  Text p(static_cast<size_t>(wholeLength + (Dec != 0 ? Dec + 1 : 0)), u'0');
+  std::fill_n(p.begin(), wholeLength - 1, u'#');
+  if (Dec != 0) p[static_cast<size_t>(wholeLength)] = u'.';
+  return p;
+}
+
+// A "'" every three digit places of the whole part, from the right.
+void putGroupMarks(Text& picture, int wholeLength) {
+  for (int pos = wholeLength - 3; pos >= 1; pos -= 4)
+    picture[static_cast<size_t>(pos - 1)] = kGroupMark;
+}
+
+// Leading blanks become copies of the first character of fill.
+void applyFill(Text& t, const Text& fill) {
+  if (fill.empty()) return;
+  for (char16_t& c : t) {
+    if (c != u' ') break;
+    c = fill[0];
+  }
+}
+
+}  // namespace
+
+Text Cl_QOR::FmtNum(const Variant& N, int16_t Lun, int16_t Dec, ByRef<bool> Fl_Mig,
+                    const Text& Fill_Num, int16_t MaxEndingZeros) {
+  const bool zero = N.isNull() || N.isEmpty() || (N.isText() && N.text().empty());
+  if (Dec >= 1 && Lun < Dec + 2) {
+    platform().messageBox(u"ERRORE di formato in Function FmtNum!", u"FmtNum", MsgIcon::Exclamation,
+                          MsgButtons::OK);
+    return layOutRight(zero ? 0 : finiteValue(N), u"0000000000Z.ZZZ", 15);
+  }
+  int wholeLength = 0;
+  Text picture = fieldPicture(Lun, Dec, wholeLength);
+  const double v = zero ? 0 : finiteValue(N);
+
+  bool& grouped = Fl_Mig.get();
+  if (grouped) {
+    // Digits and marks the number needs; the marks are dropped when they
+    // would not fit.
+    double L = 0;
+    if (v != 0) L = Log10(Variant(std::fabs(v))) + (v < 0 ? 1 : 0);
+    double D = std::floor(L) + 1;
+    double G = std::floor((D - 1) / 3);
+    double E = G + D + (Dec != 0 ? Dec + 1 : 0);
+    if (E > Lun) grouped = false;
+  }
+
+  Text t;
+  if (grouped) {
+    putGroupMarks(picture, wholeLength);
+    t = layOutRight(v, picture, static_cast<int>(picture.size()));
+    // Marks left of the first digit become blanks. A minus sign they kept
+    // apart from the digits moves next to them, so the field still reads as
+    // a number.
+    size_t minus = Text::npos;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (isDigit(t[i])) {
+        if (minus != Text::npos && minus + 1 < i) {
+          t[minus] = u' ';
+          t[i - 1] = u'-';
+        }
+        break;
+      }
+      if (t[i] == kGroupMark)
+        t[i] = u' ';
+      else if (t[i] == u'-')
+        minus = i;
+    }
+  } else {
+    t = layOutRight(v, picture, static_cast<int>(picture.size()));
+  }
+
+  applyFill(t, Fill_Num);
+
+  if (v != 0 && MaxEndingZeros >= 0) {
+    size_t comma = t.find(u',');
+    if (comma != Text::npos) {
+      // The positions are kept in bytes: beyond 255 they overflow.
+      size_t p = comma + 1;  // 1-based position of the comma
+      if (p > 255 || t.size() - p > 255) raise(kOverflow);
+      size_t keep = p + static_cast<size_t>(MaxEndingZeros);
+      bool onlyZeros = t.find_first_not_of(u'0', p) == Text::npos;
+      if (onlyZeros) {
+        if (MaxEndingZeros == 0)
+          t.resize(comma);
+        else if (t.size() > keep)
+          t.resize(keep);
+      } else {
+        size_t last = t.find_last_not_of(u'0');
+        t.resize(last + 1);
+        if (t.size() < keep) t.append(keep - t.size(), u'0');
+      }
+    }
+  }
+
+  if (MaxEndingZeros == -2 && v == 0) return Text(static_cast<size_t>(Lun), u' ');
+  return t;
+}
+
+Text Cl_QOR::FmtNumOld(const Variant& N, int16_t Lun, ByRef<int16_t> Dec, ByRef<bool> Fl_Mig,
+                       const Text& Fill_Num) {
+  int16_t& dec = Dec.get();
+  if (dec < 0) dec = 0;
+  const bool zero = N.isNull() || N.isEmpty();
+  if (dec >= 1 && Lun < dec + 2) {
+    platform().messageBox(u"ERRORE di formato in Function FmtNum!", u"FmtNum", MsgIcon::Exclamation,
+                          MsgButtons::OK);
+    return layOutRight(zero ? 0 : finiteValue(N), u"00000000000.00000", 15);
+  }
+  int wholeLength = 0;
+  Text picture = fieldPicture(Lun, dec, wholeLength);
+  // The empty text is not taken as zero here: it fails as a number.
+  const double v = zero ? 0 : finiteValue(N);
+  if (v == 0 && dec > 0) {
+    Variant s(Text(u"0,") + Text(static_cast<size_t>(dec), u'0'));
+    return MettiADes(s, Lun);
+  }
+
+  Text t;
+  if (Fl_Mig.get()) {
+    putGroupMarks(picture, wholeLength);
+    t = layOutRight(v, picture, static_cast<int>(picture.size()));
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i] == kGroupMark) t[i] = u' ';
+      if (i + 1 < t.size() && isDigit(t[i + 1])) break;
+    }
+  } else {
+    t = layOutRight(v, picture, static_cast<int>(picture.size()));
+  }
+  // The minus sign goes next to the digits.
+  size_t minus = t.find(u'-');
+  if (minus != Text::npos) {
+    t[minus] = u' ';
+    t[t.rfind(u' ')] = u'-';
+  }
+  applyFill(t, Fill_Num);
+  return t;
+}
+
+Text Cl_QOR::NoVirg(const Variant& N, int16_t Lun, int16_t Dec) {
+  if (Lun == INT16_MAX) raise(kOverflow);
+  Text t = FmtNum(N, static_cast<int16_t>(Lun + 1), Dec);
+  size_t comma = t.find(u',');
+  if (comma == Text::npos) return t;
+  int width = Lun - Dec;
+  if (width < INT16_MIN || width > INT16_MAX) raise(kOverflow);
+  if (width < 0) raise(kInvalidCall);
+  // The whole part right-aligned in width places, losing its leading digits
+  // when it is longer; the decimals follow without the comma.
+  size_t w = static_cast<size_t>(width);
+  Text out;
+  out.reserve(w + t.size() - comma - 1);
+  if (comma < w) out.append(w - comma, u' ');
+  out.append(t, comma > w ? comma - w : 0, comma < w ? comma : w);
+  out.append(t, comma + 1);
+  return out;
+}
+
+Text Cl_QOR::FmtTag(const Text& Txt, Variant& Lun, const Text& Tag, bool Trimmed) {
+  double value = 0;
+  if (Tag.size() != 2 || Tag[0] != u'N') return Txt;
+  double digit = 0;
+  if (readLocaleNumber(TextView(Tag).substr(1), digit) != NumberRead::Ok) return Txt;
+  if (readLocaleNumber(Txt, value) != NumberRead::Ok) return Txt;
+  if (toDouble(Lun) < 1) Lun = Variant(int16_t{8});
+  Text t = FmtNum(Variant(value), toInteger(Lun), static_cast<int16_t>(Tag[1] - u'0'));
+  return Trimmed ? trim(t) : t;
+}
+
+Text Cl_QOR::FmtZero(const Variant& T_Tag) {
+  Text tag = toText(T_Tag);
+  if (tag.empty() || tag[0] != u'N') return Text();
+  Text out(u"0");
+  double n = readPointDecimal(TextView(tag).substr(1));
+  if (n > 0) {
+    int32_t zeros = roundToLong(n);
+    // No text of the runtime holds more characters than this.
+    if (zeros > 0x3FFFFFFE) raise(kOutOfMemory);
+    out.push_back(u',');
+    out.append(static_cast<size_t>(zeros), u'0');
+  }
+  return out;
+}
+
+Text Cl_QOR::InvPunt(const Text& N) {
+  Text t = N;
+  for (char16_t& c : t) {
+    if (c == u',')
+      c = u'.';
+    else if (c == u'.')
+      c = u',';
+  }
+  if (!t.empty() && t.back() == u'.') t.pop_back();
+  return t;
+}
+
+Text Cl_QOR::Perc2Str(Variant& Perc, ByRef<int16_t> LStr, ByRef<Text> SStr) {
+  int16_t& len = LStr.get();
+  Text& chars = SStr.get();
+
+  double p = toDouble(Perc);
+  if (std::isnan(p)) raise(kOverflow);
+  if (p < 0) {
+    // The caller's value keeps its type where it has one.
+    switch (Perc.type()) {
+      case VarType::Integer:
+        if (Perc.as<int16_t>() == INT16_MIN) raise(kOverflow);
+        Perc = Variant(static_cast<int16_t>(-Perc.as<int16_t>()));
+        break;
+      case VarType::Long:
+        if (Perc.as<int32_t>() == INT32_MIN) raise(kOverflow);
+        Perc = Variant(static_cast<int32_t>(-Perc.as<int32_t>()));
+        break;
+      case VarType::Single: Perc = Variant(std::fabs(Perc.as<float>())); break;
+      case VarType::Boolean: Perc = Variant(int16_t{1}); break;
+      case VarType::Date: Perc = Variant::date(-p); break;
+      default: Perc = Variant(-p); break;
+    }
+    p = -p;
+  }
+  if (p > 100) {
+    Perc = Variant(int16_t{100});
+    p = 100;
+  }
+  if (len == 0) len = 10;
+
+  Text background;
+  if (len > 0) {
+    if (chars.size() < 2) chars.push_back(u'.');
+    if (chars.size() > 2) chars.resize(2);
+    // An empty SStr has only the "." just added: it serves as background too.
+    background.assign(static_cast<size_t>(len), chars.size() > 1 ? chars[1] : chars[0]);
+  } else {
+    // A ruler: "|" R "+" R "|" R "+" R "|" with R a run of m "-".
+    int m = -static_cast<int>(len);
+    int rulerLength = 4 * m + 5;
+    if (len == INT16_MIN || rulerLength > INT16_MAX) raise(kOverflow);
+    Text run(static_cast<size_t>(m), u'-');
+    background.reserve(static_cast<size_t>(rulerLength));
+    for (int i = 0; i < 4; ++i) {
+      background.push_back(i % 2 == 0 ? u'|' : u'+');
+      background += run;
+    }
+    background.push_back(u'|');
+    len = static_cast<int16_t>(rulerLength);
+  }
+
+  if (chars.empty()) raise(kInvalidCall);
+  // Perc / 100 first, as the bar has always been computed: 57 of 100 places
+  // gives 56.
+  size_t k = static_cast<size_t>(std::floor(len * (p / 100)));
+  if (k > background.size()) k = background.size();
+  Text out(k, chars[0]);
+  out.append(background, k);
+  return out;
+}
+
+}  // namespace qor
