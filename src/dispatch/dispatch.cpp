@@ -86,6 +86,27 @@ Variant coerce(const Variant& v, Type t) {
   raise(kTypeMismatch);
 }
 
+// Whether a value already has the declared type, so no conversion is needed.
+bool holdsType(const Variant& v, Type t) {
+  switch (t) {
+    case Type::Variant: return true;
+    case Type::Text: return v.isText();
+    case Type::Integer: return v.is<int16_t>();
+    case Type::Long: return v.is<int32_t>();
+    case Type::Single: return v.is<float>();
+    case Type::Double: return v.is<double>();
+    case Type::Boolean: return v.is<bool>();
+    case Type::Date: return v.is<DateValue>();
+    case Type::Object: return v.isObject();
+    case Type::VariantArray:
+    case Type::TextArray:
+      // An array of the other element type is a type mismatch, raised by coerce.
+      return v.isArray() && (v.array().elementType() == VarType::String) == (t == Type::TextArray);
+    case Type::Void: break;
+  }
+  return false;
+}
+
 Variant zeroOf(Type t) {
   switch (t) {
     case Type::Text: return Variant(Text());
@@ -143,38 +164,39 @@ Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
 
   const size_t n = m.params.size();
   if (args.size() > n) raise(kWrongArgCount);
+  // Typed by-reference arguments converted into a slot of their own: their
+  // value before the call, to write back only what the member changed.
+  bool converted[Args::kMax] = {};
+  Variant before[Args::kMax];
   for (size_t i = 0; i < n; ++i) {
     const Param& p = m.params[i];
     bool given = i < args.size() && !args[i].isMissing();
     if (!given) {
       if (!p.optional) raise(kArgNotOptional);
-      // An omitted by-reference variant gets a slot of its own holding the
-      // default, so the member can still write into it.
+      // An omitted argument has no caller variable: the member works on a
+      // slot holding the default, and nothing is written back.
       a.local_[i] = p.type == Type::Variant ? p.defaultValue : coerce(p.defaultValue, p.type);
       a.slot_[i] = &a.local_[i];
       continue;
     }
-    bool direct = p.byRef && (p.type == Type::Variant ||
-                              ((p.type == Type::VariantArray || p.type == Type::TextArray) && args[i].isArray()));
-    if (direct) {
-      if (p.type != Type::Variant) coerce(args[i], p.type);  // checks the element type
+    if (holdsType(args[i], p.type)) {
+      // Already of the declared type: the member reads and writes the
+      // caller's own variable (by-value parameters are const in C++).
       a.slot_[i] = &args[i];
-    } else {
-      a.local_[i] = coerce(args[i], p.type);
-      a.slot_[i] = &a.local_[i];
+      continue;
+    }
+    a.local_[i] = coerce(args[i], p.type);
+    a.slot_[i] = &a.local_[i];
+    if (p.byRef) {
+      converted[i] = true;
+      before[i] = a.local_[i];
     }
   }
 
-  // Remember the coerced by-reference values to see what the member changed.
-  Variant before[Args::kMax];
-  for (size_t i = 0; i < std::min(n, args.size()); ++i)
-    if (m.params[i].byRef && a.slot_[i] == &a.local_[i]) before[i] = a.local_[i];
-
   Variant result = m.invoke(object, a);
 
-  for (size_t i = 0; i < std::min(n, args.size()); ++i)
-    if (m.params[i].byRef && a.slot_[i] == &a.local_[i] && !a.local_[i].sameAs(before[i]))
-      args[i] = std::move(a.local_[i]);
+  for (size_t i = 0; i < args.size(); ++i)
+    if (converted[i] && !a.local_[i].sameAs(before[i])) args[i] = std::move(a.local_[i]);
   return result;
 }
 

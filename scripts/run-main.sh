@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The main job: set up, build, and show a few calls of the qor tool, one call
+# at a time and in batch mode.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+
+export QOR_PREFIX=${QOR_PREFIX:-$(mktemp -d)}
+show() { printf '$ %s\n' "$*"; "$@"; echo; }
+show build/qor MettiInCentro ab 5
+show build/qor --regional it-IT FmtNum 1234,5 10 2 -1
+show build/qor --regional it-IT Num2Let 2500000,5
+show build/qor --regional it-IT SostWord a-a-a-a a b 2 2
+printf '%s\n' \
+  '["MettiADes", 12.5, 6]' \
+  '["PoniADes", "x", -1]' \
+  '["FmtNum", 1234.5, 3, 2]' \
+  '["CalcIVA", 0.625, 20]' \
+  '["Giustif", "aa bb cc dd", 15]' \
+  | { echo '$ build/qor --batch --regional it-IT <<calls'; build/qor --batch --regional it-IT; }
