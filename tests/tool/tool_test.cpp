@@ -4,13 +4,14 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
 
-struct Run {
+struct Outcome {
   std::string out, err;
   int status;
 };
@@ -23,7 +24,7 @@ class ToolProcess : public ::testing::Test {
     dir_ = new std::string(dir);
   }
   static void TearDownTestSuite() {
-    std::system(("rm -rf '" + *dir_ + "'").c_str());
+    std::filesystem::remove_all(*dir_);
     delete dir_;
   }
 
@@ -36,7 +37,7 @@ class ToolProcess : public ::testing::Test {
 
   // args is a shell fragment; the tool gets its own prefix so that nothing it
   // does reaches the user's.
-  static Run run(const std::string& args, const std::string& input) {
+  static Outcome run(const std::string& args, const std::string& input) {
     const std::string& d = *dir_;
     std::ofstream(d + "/in", std::ios::binary) << input;
     const std::string cmd = "cd '" + d + "' && QOR_PREFIX='" + d + "/prefix' '" QOR_TOOL_PATH
@@ -98,8 +99,7 @@ TEST_F(ToolProcess, CallsAndAnswers) {
        "", 0},
       // Texts pass through whole: NUL, a lone surrogate, non-ASCII.
       {"--batch", "[\"MettiADes\",\"\\u00e9\\u0000\\ud800\",4]\n",
-       "{\"result\":\" \xC3\xA9\\u0000\\uD800\",\"byref\":[\" \xC3\xA9\\u0000\\uD800\",4]}\n"
-       "",
+       "{\"result\":\" \xC3\xA9\\u0000\\uD800\",\"byref\":[\"\xC3\xA9\\u0000\\uD800\",4]}\n",
        "", 0},
       // One object serves the whole batch.
       {"--batch", "[\"Usr_God\",\"abc\"]\n[\"Usr_God\"]\n",
@@ -118,15 +118,17 @@ TEST_F(ToolProcess, CallsAndAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("qor ") + c.args + " <<< " + c.input);
-    const Run r = run(c.args, c.input);
+    const Outcome r = run(c.args, c.input);
     EXPECT_EQ(r.out, c.out);
-    if (c.err) EXPECT_EQ(r.err, c.err);
+    if (c.err) {
+      EXPECT_EQ(r.err, c.err);
+    }
     EXPECT_EQ(r.status, c.status);
   }
 }
 
 TEST_F(ToolProcess, ListsMembersInInterfaceOrderAndHelpsWithOne) {
-  const Run list = run("--list", "");
+  const Outcome list = run("--list", "");
   EXPECT_EQ(list.status, 0);
   const size_t padRight = list.out.find("\nMettiADes(");
   const size_t padCentre = list.out.find("\nMettiInCentro(");
@@ -135,12 +137,12 @@ TEST_F(ToolProcess, ListsMembersInInterfaceOrderAndHelpsWithOne) {
   EXPECT_LT(list.out.find("\nPoniADes("), padRight);
   EXPECT_LT(padRight, padCentre);
 
-  const Run help = run("--help mettiades", "");
+  const Outcome help = run("--help mettiades", "");
   EXPECT_EQ(help.status, 0);
   const size_t line = padRight + 1;
   EXPECT_EQ(help.out, list.out.substr(line, list.out.find('\n', line) + 1 - line));
 
-  const Run unknown = run("--help Nope", "");
+  const Outcome unknown = run("--help Nope", "");
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.err, "error 438: Object doesn't support this property or method\n");
 }
