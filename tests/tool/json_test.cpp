@@ -199,6 +199,7 @@ TEST(ToolJson, RejectsWhatIsNotAValue) {
       R"({"$":"array","of":"text","lb":0,"v":[1]})",
       R"({"$":"array","of":"long","lb":0,"v":[]})",
       R"({"$":"array","lb":0})",
+      R"({"$":"array","lb":2147483647,"v":[1,2]})",
       R"({"$":"object","props":[1]})",
   };
   for (const char* b : bad) EXPECT_THROW(read(b), JsonError) << b;

@@ -127,6 +127,18 @@ inline Variant arrayFromJson(const Json& j, int depth) {
     if (level->items.empty()) break;
     level = &level->items.front();
   }
+  // The whole shape is checked before anything is allocated, so that a short
+  // line cannot ask for a huge array.
+  auto check = [&](auto& self, const Json& list, size_t d) -> void {
+    if (list.kind != Json::Kind::Array ||
+        list.items.size() != static_cast<size_t>(bounds[d].count))
+      badValue("array \"v\" is not rectangular");
+    if (d + 1 < bounds.size())
+      for (const Json& sub : list.items) self(self, sub, d + 1);
+  };
+  check(check, *v, 0);
+  for (const auto& b : bounds)
+    if (int64_t{b.lower} + b.count - 1 > INT32_MAX) badValue("array bounds beyond 32 bits");
   SafeArray a(element, bounds);
   auto& data = a.data();
   // The first index runs fastest in storage.
@@ -134,9 +146,6 @@ inline Variant arrayFromJson(const Json& j, int depth) {
   for (size_t d = 1; d < bounds.size(); ++d)
     stride[d] = stride[d - 1] * static_cast<size_t>(bounds[d - 1].count);
   auto fill = [&](auto& self, const Json& list, size_t d, size_t offset) -> void {
-    if (list.kind != Json::Kind::Array ||
-        list.items.size() != static_cast<size_t>(bounds[d].count))
-      badValue("array \"v\" is not rectangular");
     for (size_t i = 0; i < list.items.size(); ++i) {
       const size_t at = offset + i * stride[d];
       if (d + 1 < bounds.size()) {
