@@ -1,6 +1,8 @@
 // qor: calls the members of Cl_QOR by name from the shell, one call from the
 // command line or many as JSON Lines on standard input.
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +59,12 @@ int callOne(Cl_QOR& object, std::string_view name, const std::vector<std::string
     }
   } catch (const AutomationError& e) {
     return automationFailure(e);
+  } catch (const std::bad_alloc&) {
+    return automationFailure(AutomationError(kOutOfMemory));
+  } catch (const std::exception& e) {
+    // A fault of the library, not of the call.
+    std::fprintf(stderr, "error 51: Internal error: %s\n", e.what());
+    return 1;
   }
   return 0;
 }
@@ -87,13 +95,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> rest(argvs.begin() + static_cast<std::ptrdiff_t>(i),
                                            argvs.end());
 
-  if (mode == "--list" || mode == "--help") {
-    if (mode == "--list" ? !rest.empty() : rest.size() != 1)
-      return usage(std::string(mode) + (mode == "--list" ? " takes nothing" : " takes one name"));
-    if (mode == "--list") {
-      for (const auto& m : dispatch::members()) printLine(dispatch::signature(m));
-      return 0;
-    }
+  if (mode == "--list") {
+    if (!rest.empty()) return usage("--list takes nothing more");
+    for (const auto& m : dispatch::members()) printLine(dispatch::signature(m));
+    return 0;
+  }
+  if (mode == "--help") {
+    if (rest.size() != 1) return usage("--help takes one member name");
     const dispatch::Member* m = dispatch::find(fromUtf8(rest[0]));
     if (!m) return automationFailure(AutomationError(kNoSuchMember));
     printLine(dispatch::signature(*m));
