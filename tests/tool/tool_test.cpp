@@ -69,7 +69,7 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"MettiADes a b", "", "", "error 13: Type mismatch\n", 1},
       {"mettiades ab 4", "", "  ab\n", "", 0},
       // Batch: by-reference write-backs follow the regional settings.
-      {"--regional it-IT --batch", "[\"MettiADes\", 12.5, 6]\n",
+      {"--batch --regional it-IT", "[\"MettiADes\", 12.5, 6]\n",
        "{\"result\":\"  12,5\",\"byref\":[\"12,5\",6]}\n", "", 0},
       {"--regional en-US --batch", "[\"MettiADes\", 12.5, 6]\n",
        "{\"result\":\"  12.5\",\"byref\":[\"12.5\",6]}\n", "", 0},
@@ -115,6 +115,8 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"--batch extra", "", "", nullptr, 2},
       {"--help", "", "", nullptr, 2},
       {"--list MettiADes", "", "", nullptr, 2},
+      {"--batch --list", "", "", nullptr, 2},
+      {"--help MettiADes --batch", "", "", nullptr, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("qor ") + c.args + " <<< " + c.input);

@@ -73,51 +73,75 @@ int callOne(Cl_QOR& object, std::string_view name, const std::vector<std::string
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> argvs(argv + 1, argv + argc);
-  size_t i = 0;
+  // The options may stand on either side of --batch, --list and --help; in a
+  // single call everything after the member's name is an argument.
+  enum class Mode { None, Call, Batch, List, Help } mode = Mode::None;
+  std::string_view name;
+  std::vector<std::string_view> callArgs;
   std::optional<double> today;
-  while (i < argvs.size() && (argvs[i] == "--regional" || argvs[i] == "--today")) {
-    const std::string option(argvs[i]);
-    if (i + 1 >= argvs.size()) return usage(option + " needs a value");
-    const std::string_view value = argvs[i + 1];
-    i += 2;
-    if (option == "--regional") {
-      const Regional* preset = regionalPreset(value);
-      if (!preset) return usage("unknown regional settings '" + std::string(value) + "'");
+  for (size_t i = 0; i < argvs.size(); ++i) {
+    const std::string_view a = argvs[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argvs.size()) return std::nullopt;
+      return argvs[++i];
+    };
+    auto setMode = [&](Mode m) {
+      if (mode != Mode::None) return false;
+      mode = m;
+      return true;
+    };
+    if (a == "--regional") {
+      const auto v = value();
+      if (!v) return usage("--regional needs a name");
+      const Regional* preset = regionalPreset(*v);
+      if (!preset) return usage("unknown regional settings '" + std::string(*v) + "'");
       setRegional(*preset);
-    } else {
-      today = tool::isoSerial(value);
-      if (!today || value.size() != 19)
+    } else if (a == "--today") {
+      const auto v = value();
+      if (v) today = tool::isoSerial(*v);
+      if (!v || !today || v->size() != 19)
         return usage("--today needs a date and time as YYYY-MM-DDTHH:MM:SS");
+    } else if (a == "--batch" || a == "--list") {
+      if (!setMode(a == "--batch" ? Mode::Batch : Mode::List)) return usage("one mode only");
+    } else if (a == "--help") {
+      const auto v = value();
+      if (!v) return usage("--help needs a member name");
+      if (!setMode(Mode::Help)) return usage("one mode only");
+      name = *v;
+    } else if (a.starts_with("--")) {
+      return usage("unknown option '" + std::string(a) + "'");
+    } else {
+      if (!setMode(Mode::Call)) return usage("unexpected '" + std::string(a) + "'");
+      name = a;
+      callArgs.assign(argvs.begin() + static_cast<std::ptrdiff_t>(i) + 1, argvs.end());
+      break;
     }
   }
-  if (i >= argvs.size()) return usage("");
-  const std::string_view mode = argvs[i++];
-  const std::vector<std::string_view> rest(argvs.begin() + static_cast<std::ptrdiff_t>(i),
-                                           argvs.end());
 
-  if (mode == "--list") {
-    if (!rest.empty()) return usage("--list takes nothing more");
-    for (const auto& m : dispatch::members()) printLine(dispatch::signature(m));
-    return 0;
+  switch (mode) {
+    case Mode::None:
+      return usage("");
+    case Mode::List:
+      for (const auto& m : dispatch::members()) printLine(dispatch::signature(m));
+      return 0;
+    case Mode::Help: {
+      const dispatch::Member* m = dispatch::find(fromUtf8(name));
+      if (!m) return automationFailure(AutomationError(kNoSuchMember));
+      printLine(dispatch::signature(*m));
+      return 0;
+    }
+    case Mode::Call:
+    case Mode::Batch:
+      break;
   }
-  if (mode == "--help") {
-    if (rest.size() != 1) return usage("--help takes one member name");
-    const dispatch::Member* m = dispatch::find(fromUtf8(rest[0]));
-    if (!m) return automationFailure(AutomationError(kNoSuchMember));
-    printLine(dispatch::signature(*m));
-    return 0;
-  }
 
-  const bool batch = mode == "--batch";
-  if (batch && !rest.empty()) return usage("--batch takes its calls on standard input");
-  if (!batch && mode.starts_with("--")) return usage("unknown option '" + std::string(mode) + "'");
-
+  const bool batch = mode == Mode::Batch;
   tool::ToolPlatform platform(batch, today);
   setCurrentPlatform(&platform);
   int status;
   {
     Cl_QOR object(platform);
-    status = batch ? tool::runBatch(object, platform) : callOne(object, mode, rest);
+    status = batch ? tool::runBatch(object, platform) : callOne(object, name, callArgs);
   }
   setCurrentPlatform(nullptr);
   std::fflush(stdout);
