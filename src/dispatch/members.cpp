@@ -86,6 +86,45 @@ std::vector<Entry> memberEntries() {
       // ---------------------------------------------------------- text: words and rows
 
       // ---------------------------------------------------------- text: substitution
+      {u"Apo_No", Text, {val(u"S", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Apo_No(a.text(0))); }},
+      {u"Apo_Yes", Text, {val(u"S", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Apo_Yes(a.var(0))); }},
+      {u"Apo_Fix", Text, {val(u"S", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Apo_Fix(a.var(0))); }},
+      {u"Apo_Dup", Text, {ref(u"S", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Apo_Dup(a.var(0))); }},
+      {u"SostWord", Variant,
+       {ref(u"Str_0", Variant), ref(u"Str_Find", Text), ref(u"Str_Repl", Text),
+        opt(val(u"StartOccur", Integer), V(int16_t{1})),
+        opt(ref(u"MaxOccur", Integer), V(int16_t{0}))},
+       [](Cl_QOR& o, Args& a) -> V {
+         return o.SostWord(a.var(0), a.text(1), a.text(2), a.integer(3), a.integer(4));
+       }},
+      {u"SostChar", Text, {ref(u"S", Text), ref(u"C1", Text), ref(u"C2", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.SostChar(a.text(0), a.text(1), a.text(2))); }},
+      {u"SostLoChar", Text, {ref(u"S", Text), opt(ref(u"Nuovo", Text), V(u"."))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.SostLoChar(a.text(0), a.text(1))); }},
+      {u"SostHiChar", Text, {ref(u"S", Text), opt(ref(u"Nuovo", Text), V(u"."))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.SostHiChar(a.text(0), a.text(1))); }},
+      {u"NoChar", Text, {val(u"S", Text), ref(u"Caz", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.NoChar(a.text(0), a.text(1))); }},
+      {u"NoPunt", Text, {val(u"S", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.NoPunt(a.text(0))); }},
+      {u"NoTrail", Text, {ref(u"a", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.NoTrail(a.text(0))); }},
+      {u"FixAmper", Text, {ref(u"Si", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.FixAmper(a.text(0))); }},
+      {u"Lettere", Text, {ref(u"S_0", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Lettere(a.text(0))); }},
+      {u"Numeri", Text, {ref(u"S_0", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Numeri(a.text(0))); }},
+      {u"UpAscii", Integer, {val(u"a", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.UpAscii(a.integer(0))); }},
+      {u"LoAscii", Integer, {val(u"a", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.LoAscii(a.integer(0))); }},
+      {u"SoloCifre", Text, {ref(u"T_Str", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.SoloCifre(a.text(0))); }},
 
       // ---------------------------------------------------------- numbers: formatting
 
