@@ -27,5 +27,21 @@ TEST(ToolRecording, RecordsEachEventAndAnswersTheSafeButton) {
   EXPECT_TRUE(p.takeEvents().empty());
 }
 
+TEST(ToolRecording, StartsProgramsForRealAndRecordsEachStart) {
+  ToolPlatform p(true);
+  p.startProgram(u"true \"a b\"", 1);
+  try {
+    p.startProgram(u"qor-no-such-program", 0);
+    ADD_FAILURE() << "a missing program starts";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.number(), kFileNotFound);
+  }
+  const std::vector<std::string> expected = {
+      "{\"start\":{\"command\":\"true \\\"a b\\\"\",\"style\":1}}",
+      "{\"start\":{\"command\":\"qor-no-such-program\",\"style\":0}}",
+  };
+  EXPECT_EQ(p.takeEvents(), expected);
+}
+
 }  // namespace
 }  // namespace qor::tool
