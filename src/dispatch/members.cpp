@@ -82,8 +82,69 @@ std::vector<Entry> memberEntries() {
        [](Cl_QOR& o, Args&) -> V { o.Class_Initialize(); return {}; }},
 
       // ---------------------------------------------------------- text: padding and alignment
+      {u"AllineaDxSpazi", Void, {ref(u"Record", Text), ref(u"fill", Text)},
+       [](Cl_QOR& o, Args& a) -> V { o.AllineaDxSpazi(a.text(0), a.text(1)); return {}; }},
+      {u"AllineaDxZeri", Text, {ref(u"LenCod", Integer), ref(u"fill", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.AllineaDxZeri(a.integer(0), a.text(1))); }},
+      {u"AllineaSinZeri", Void, {ref(u"stringa", Text), ref(u"Pos", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { o.AllineaSinZeri(a.text(0), a.integer(1)); return {}; }},
+      {u"PoniADes", Text, {ref(u"S", Text), ref(u"N", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.PoniADes(a.text(0), a.integer(1))); }},
+      {u"PoniASin", Text, {ref(u"S", Text), ref(u"N", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.PoniASin(a.text(0), a.integer(1))); }},
+      {u"Allunga", Text, {val(u"S", Text), ref(u"B", Integer), opt(ref(u"C", Text), V(u" "))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Allunga(a.text(0), a.integer(1), a.text(2))); }},
+      {u"Repl", Text, {val(u"Volte", Integer), val(u"Frase", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Repl(a.integer(0), a.text(1))); }},
+      {u"MettiADes", Text,
+       {ref(u"S", Variant), ref(u"N", Integer), opt(ref(u"Filler", Text), V(u""))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.MettiADes(a.var(0), a.integer(1), a.text(2))); }},
+      {u"MettiASin", Text,
+       {ref(u"S", Variant), ref(u"N", Integer), opt(ref(u"Filler", Text), V(u""))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.MettiASin(a.var(0), a.integer(1), a.text(2))); }},
+      {u"MettiInCentro", Text,
+       {ref(u"S", Variant), ref(u"N", Integer), opt(ref(u"Filler", Text), V(u"")),
+        opt(ref(u"NoTrim", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V {
+         return V(o.MettiInCentro(a.var(0), a.integer(1), a.text(2), a.boolean(3)));
+       }},
+      {u"Cntr", Text, {ref(u"S", Text), ref(u"N", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Cntr(a.text(0), a.integer(1))); }},
+      {u"StrInsert", Text,
+       {ref(u"S_Long", Text), ref(u"S_Short", Text), ref(u"C_Pos", Integer),
+        opt(ref(u"B_Trim", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V {
+         return V(o.StrInsert(a.text(0), a.text(1), a.integer(2), a.boolean(3)));
+       }},
+      {u"STR_Trunc", Text, {ref(u"S", Text), ref(u"NCharToCut", Integer)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.STR_Trunc(a.text(0), a.integer(1))); }},
 
       // ---------------------------------------------------------- text: words and rows
+      {u"LastWord", Text, {ref(u"Lin", Text)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.LastWord(a.text(0))); }},
+      {u"InvStr", Text, {ref(u"S", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.InvStr(a.var(0))); }},
+      {u"ParseWord", Long,
+       {ref(u"S0", Variant), ref(u"Wd", VariantArray), ref(u"Pos", VariantArray)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.ParseWord(a.var(0), a.array(1), a.array(2))); }},
+      {u"AddSpace", Text, {ref(u"S0", Variant), ref(u"Spac", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.AddSpace(a.var(0), a.var(1))); }},
+      {u"Giustif", Text,
+       {ref(u"S0", Variant), ref(u"Wide0", Variant), opt(ref(u"AlsoStop", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Giustif(a.var(0), a.var(1), a.boolean(2))); }},
+      {u"SplitRows", Void,
+       {ref(u"S_Long", Text), ref(u"S_Rows", TextArray), ref(u"R_Long", Integer),
+        ref(u"N_Rows", Integer), opt(ref(u"ConserveWord", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V {
+         o.SplitRows(a.text(0), a.array(1), a.integer(2), a.integer(3), a.boolean(4));
+         return {};
+       }},
+      {u"AddStop", Text, {ref(u"S0", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.AddStop(a.var(0))); }},
+      {u"CompSpac", Text, {ref(u"a", Variant)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.CompSpac(a.var(0))); }},
+      {u"Capital", Text, {ref(u"S", Text), opt(ref(u"SingleWords", Boolean), V(false))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Capital(a.text(0), a.boolean(1))); }},
 
       // ---------------------------------------------------------- text: substitution
       {u"Apo_No", Text, {val(u"S", Text)},
