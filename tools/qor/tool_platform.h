@@ -1,0 +1,85 @@
+// The platform the tool runs members on: the Linux one, with the clock pinned
+// when --today asks for it and, in batch mode, the user interface recorded
+// instead of shown, so that a message box never waits for a person. Programs
+// are still started for real.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qor/platform.h"
+#include "json.h"
+
+namespace qor::tool {
+
+class ToolPlatform : public LinuxPlatform {
+ public:
+  // Recording is for batch mode; otherwise the interface is the Linux one.
+  explicit ToolPlatform(bool record, std::optional<double> today = std::nullopt)
+      : record_(record), today_(today) {}
+
+  MsgResult messageBox(const Text& text, const Text& title, MsgIcon icon,
+                       MsgButtons buttons) override {
+    if (!record_) return LinuxPlatform::messageBox(text, title, icon, buttons);
+    // The safe button, as an unattended run must answer.
+    const MsgResult answer = buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
+    std::string e = "{\"box\":{\"text\":";
+    writeJsonString(e, text);
+    e += ",\"title\":";
+    writeJsonString(e, title);
+    e += ",\"icon\":\"";
+    e += iconName(icon);
+    e += buttons == MsgButtons::YesNo ? "\",\"buttons\":\"yesno\"" : "\",\"buttons\":\"ok\"";
+    e += answer == MsgResult::No ? ",\"answer\":\"no\"}}" : ",\"answer\":\"ok\"}}";
+    events_.push_back(std::move(e));
+    return answer;
+  }
+
+  void beep() override {
+    if (!record_) return LinuxPlatform::beep();
+    events_.emplace_back("{\"beep\":true}");
+  }
+
+  void sendKeys(const Text& keys) override {
+    if (!record_) return LinuxPlatform::sendKeys(keys);
+    std::string e = "{\"keys\":";
+    writeJsonString(e, keys);
+    e += '}';
+    events_.push_back(std::move(e));
+  }
+
+  void startProgram(const Text& commandLine, int32_t windowStyle) override {
+    if (record_) {
+      // Recorded before the start, so a command that fails shows beside its error.
+      std::string e = "{\"start\":{\"command\":";
+      writeJsonString(e, commandLine);
+      e += ",\"style\":" + std::to_string(windowStyle) + "}}";
+      events_.push_back(std::move(e));
+    }
+    LinuxPlatform::startProgram(commandLine, windowStyle);
+  }
+
+  double now() override { return today_ ? *today_ : LinuxPlatform::now(); }
+
+  // The events since the last call, each a JSON object; clears them.
+  std::vector<std::string> takeEvents() { return std::exchange(events_, {}); }
+
+ private:
+  static const char* iconName(MsgIcon icon) {
+    switch (icon) {
+      case MsgIcon::Exclamation: return "exclamation";
+      case MsgIcon::Critical: return "critical";
+      case MsgIcon::Question: return "question";
+      case MsgIcon::Information: return "information";
+      case MsgIcon::None: break;
+    }
+    return "none";
+  }
+
+  bool record_;
+  std::optional<double> today_;
+  std::vector<std::string> events_;
+};
+
+}  // namespace qor::tool
