@@ -288,6 +288,17 @@ inline Text trim(TextView t) { return Text(trimView(t)); }
 
 // ---------------------------------------------------------------- text forms
 
+// |x| rounded to `sig` significant digits (1 to 15), ties away from zero,
+// decided on the exact binary value, trailing zeros dropped: d[0] is the digit
+// of 10^exp10. x must be finite and not zero. The text form and the picture
+// layout both start from it.
+struct SignificantDigits {
+  char d[17];
+  int n;
+  int exp10;
+};
+SignificantDigits significantDigits(double x, int sig);
+
 // Text of a double as the automation runtime writes it: 15 significant digits,
 // ties away from zero, fixed notation while at most 15 digits are needed,
 // else the exponent form ("1,5E-15"); the locale's decimal separator.

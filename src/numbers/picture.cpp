@@ -13,28 +13,6 @@ constexpr int kSignificant = 15;
 
 bool isDigitPlace(char16_t c) { return c == u'#' || c == u'0'; }
 
-// The exponent of a to_chars text from its "e": "e+17", "e-05".
-int exponentAfter(const char* e) {
-  bool negative = e[1] == '-';
-  int v = 0;
-  for (const char* p = e + 2; *p >= '0' && *p <= '9'; ++p) v = v * 10 + (*p - '0');
-  return negative ? -v : v;
-}
-
-// Whether the digits of ax past the first kSignificant are at least half a
-// unit of the last kept one. The correctly rounded 17-digit text answers it
-// unless it shows "50" there, where the exact value may lie just below the
-// tie, on it or just above; the exact expansion settles that rare case.
-bool dropsHalfOrMore(double ax, const char* seventeen) {
-  char first = seventeen[kSignificant], second = seventeen[kSignificant + 1];
-  if (first != '5' || second != '0') return first >= '5';
-  // A double has at most 767 significant decimal digits, so this text is the
-  // exact value: "d.ddd...e+xx".
-  char exact[800];
-  std::to_chars(exact, exact + sizeof exact, ax, std::chars_format::scientific, 780);
-  return exact[1 + kSignificant] >= '5';
-}
-
 }  // namespace
 
 RoundedDigits roundForPicture(double x, int decimals) {
@@ -42,23 +20,9 @@ RoundedDigits roundForPicture(double x, int decimals) {
   if (x == 0) return r;
   double ax = std::fabs(x);
 
-  char buf[40];
-  int n = 0, exp10 = 0;
-  // The shortest text that reads back as ax. With at most 15 digits it is
-  // also ax rounded to 15 digits: for a normal double, 15-digit decimals lie
-  // further apart than two doubles, so none is nearer to ax. "d.ddde+xx" or
-  // "de+xx".
-  char* end = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific).ptr;
-  *end = '\0';
-  const char* e = buf + 1;
-  while (*e != 'e') ++e;
-  int shortest = e - buf > 1 ? static_cast<int>(e - buf) - 1 : 1;
-  if (shortest <= kSignificant && ax >= DBL_MIN) {
-    r.d[0] = buf[0];
-    if (shortest > 1) std::memcpy(r.d + 1, buf + 2, static_cast<size_t>(shortest - 1));
-    n = shortest;
-    exp10 = exponentAfter(e);
-  }
+  SignificantDigits g = significantDigits(ax, kSignificant);
+  std::memcpy(r.d, g.d, static_cast<size_t>(g.n));
+  int n = g.n, exp10 = g.exp10;
   auto increment = [&](int count) {
     int i = count - 1;
     while (i >= 0 && r.d[i] == '9') r.d[i--] = '0';
@@ -71,19 +35,6 @@ RoundedDigits roundForPicture(double x, int decimals) {
     ++exp10;
     n = 1;
   };
-  if (n == 0) {
-    // 17 significant digits, correctly rounded: "d.dddddddddddddddde+xx";
-    // then fifteen, ties away from zero.
-    end = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 16).ptr;
-    *end = '\0';
-    char all[17];
-    all[0] = buf[0];
-    std::memcpy(all + 1, buf + 2, 16);
-    exp10 = exponentAfter(buf + 18);
-    std::memcpy(r.d, all, kSignificant);
-    n = kSignificant;
-    if (dropsHalfOrMore(ax, all)) increment(n);
-  }
 
   // Then the decimals of the picture, ties away from zero. keep is the number
   // of digits whose place is 10^-decimals or above.

@@ -1,3 +1,5 @@
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,62 +12,80 @@ namespace qor {
 
 namespace {
 
-// The decimal digits of |x| rounded to `sig` significant digits, ties away
-// from zero, trailing zeros dropped. value = 0.d1 d2 ... × 10^(exp10 + 1),
-// that is d1 is the digit of 10^exp10.
-struct Digits {
-  char d[24];
-  int n;
-  int exp10;
-};
+// The exponent of a to_chars text from its "e": "e+17", "e-05".
+int exponentAfter(const char* e) {
+  bool negative = e[1] == '-';
+  int v = 0;
+  for (const char* p = e + 2; *p >= '0' && *p <= '9'; ++p) v = v * 10 + (*p - '0');
+  return negative ? -v : v;
+}
 
-Digits significant(double ax, int sig) {
-  Digits r{};
+}  // namespace
+
+SignificantDigits significantDigits(double x, int sig) {
+  SignificantDigits r{};
+  double ax = std::fabs(x);
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.16e", ax);  // 17 digits, correctly rounded
-  char all[17];
-  all[0] = buf[0];
-  std::memcpy(all + 1, buf + 2, 16);
-  r.exp10 = std::atoi(std::strchr(buf, 'e') + 1);
-
-  // Decide whether the dropped part is at least half a unit of the last kept
-  // digit. Only "5" followed by zeros in the 17-digit text can hide a tie or a
-  // value just below it; the exact expansion settles that rare case.
-  bool up = all[sig] > '5';
-  if (all[sig] == '5') {
-    bool zeros = true;
-    for (int i = sig + 1; i < 17; ++i) zeros = zeros && all[i] == '0';
-    if (!zeros) {
-      up = true;
-    } else {
-      static thread_local char exact[800];
-      std::snprintf(exact, sizeof exact, "%.770e", ax);
-      // exact[0] digit, exact[1] '.', then fraction digits.
-      const char* p = exact + 1 + sig;  // the first dropped digit
-      up = *p >= '5';  // a tie or more: ties go away from zero
+  // The shortest text that reads back as ax. With at most `sig` digits it is
+  // also ax rounded to `sig` digits: decimals of 15 digits or fewer lie
+  // further apart than two normal doubles, so none is nearer to ax.
+  char* end = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific).ptr;
+  *end = '\0';
+  const char* e = std::strchr(buf, 'e');
+  int shortest = e - buf > 1 ? static_cast<int>(e - buf) - 1 : 1;
+  if (shortest <= sig && ax >= DBL_MIN) {
+    r.d[0] = buf[0];
+    if (shortest > 1) std::memcpy(r.d + 1, buf + 2, static_cast<size_t>(shortest - 1));
+    r.n = shortest;
+    r.exp10 = exponentAfter(e);
+  } else {
+    // 17 significant digits, correctly rounded, then `sig`, ties away from
+    // zero. Only "5" followed by zeros in the 17-digit text can hide a tie
+    // or a value just below it; the exact expansion settles that rare case
+    // (a double has at most 767 significant digits).
+    end = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 16).ptr;
+    *end = '\0';
+    char all[17];
+    all[0] = buf[0];
+    std::memcpy(all + 1, buf + 2, 16);
+    r.exp10 = exponentAfter(buf + 18);
+    bool up = all[sig] > '5';
+    if (all[sig] == '5') {
+      bool zeros = true;
+      for (int i = sig + 1; i < 17; ++i) zeros = zeros && all[i] == '0';
+      if (!zeros) {
+        up = true;
+      } else {
+        char exact[800];
+        std::to_chars(exact, exact + sizeof exact, ax, std::chars_format::scientific, 780);
+        up = exact[1 + sig] >= '5';
+      }
     }
-  }
-  std::memcpy(r.d, all, static_cast<size_t>(sig));
-  r.n = sig;
-  if (up) {
-    int i = sig - 1;
-    while (i >= 0 && r.d[i] == '9') r.d[i--] = '0';
-    if (i < 0) {
-      r.d[0] = '1';
-      ++r.exp10;
-    } else {
-      ++r.d[i];
+    std::memcpy(r.d, all, static_cast<size_t>(sig));
+    r.n = sig;
+    if (up) {
+      int i = sig - 1;
+      while (i >= 0 && r.d[i] == '9') r.d[i--] = '0';
+      if (i < 0) {
+        r.d[0] = '1';
+        r.n = 1;
+        ++r.exp10;
+      } else {
+        ++r.d[i];
+      }
     }
   }
   while (r.n > 1 && r.d[r.n - 1] == '0') --r.n;
   return r;
 }
 
+namespace {
+
 Text floatingText(double x, int sig, char16_t decimal) {
   if (x == 0) return u"0";
   if (std::isnan(x)) return u"NaN";
   if (std::isinf(x)) return x > 0 ? u"Infinity" : u"-Infinity";
-  Digits g = significant(std::fabs(x), sig);
+  SignificantDigits g = significantDigits(x, sig);
   Text out;
   out.reserve(24);
   if (x < 0) out.push_back(u'-');

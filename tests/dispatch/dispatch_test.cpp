@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "dispatch/table.h"
+#include "qor/cl_qor.h"
+#include "qor/dispatch.h"
+
+using namespace qor;
+
+namespace {
+
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override { setRegional(*regionalPreset("it-IT")); }
+  void TearDown() override { resetRegional(); }
+
+  Variant call(TextView name, std::vector<Variant>& args) { return dispatch::call(obj, name, args); }
+  int errorOf(TextView name, std::vector<Variant> args) {
+    try {
+      call(name, args);
+    } catch (const AutomationError& e) {
+      return e.number();
+    }
+    return 0;
+  }
+  Cl_QOR obj;
+};
+
+TEST_F(Dispatch, EveryMemberOnceInInterfaceOrder) {
+  const auto& order = dispatch::interfaceOrder();
+  std::set<std::u16string_view> seen;
+  int32_t last = 0;
+  for (const auto& m : dispatch::members()) {
+    EXPECT_TRUE(seen.insert(m.name).second) << "twice in the table";
+    auto it = std::find(order.begin(), order.end(), std::u16string_view(m.name));
+    ASSERT_NE(it, order.end()) << "not a published member";
+    EXPECT_EQ(m.dispid, 0x60030000 + (it - order.begin()));
+    EXPECT_GT(m.dispid, last);
+    last = m.dispid;
+  }
+  EXPECT_EQ(dispatch::dispatchId(u"mettiades"), dispatch::dispatchId(u"MettiADes"));
+}
+
+TEST_F(Dispatch, ByRefVariantGetsTheTextFormAndTypedArgumentsStayUnlessChanged) {
+  std::vector<Variant> args{Variant(12.5), Variant(6)};
+  Variant r = call(u"MettiADes", args);
+  EXPECT_EQ(r.text(), u"  12,5");
+  EXPECT_TRUE(args[0].sameAs(Variant(u"12,5")));
+  EXPECT_TRUE(args[1].sameAs(Variant(6)));  // coerced to 16-bit for the call, not changed
+}
+
+TEST_F(Dispatch, WritesBackWhatTheMemberChanged) {
+  // The grouped estimate of 1234567 does not fit 8 places: Fl_Mig comes back false.
+  std::vector<Variant> args{Variant(1234567), Variant(8), Variant(0), Variant(true)};
+  call(u"FmtNum", args);
+  EXPECT_TRUE(args[3].sameAs(Variant(false)));
+}
+
+TEST_F(Dispatch, NamesIgnoreCaseAndOptionalArgumentsTakeTheirDefaults) {
+  std::vector<Variant> args{Variant(u"ab"), Variant(int16_t{5})};
+  EXPECT_EQ(call(u"METTIINCENTRO", args).text(), u"  ab ");
+  std::vector<Variant> withMissing{Variant(u"ab"), Variant(5), Variant::missing(), Variant(true)};
+  EXPECT_EQ(call(u"MettiInCentro", withMissing).text(), u"  ab ");
+}
+
+TEST_F(Dispatch, ArgumentErrors) {
+  EXPECT_EQ(errorOf(u"NoSuchMember", {}), 438);
+  EXPECT_EQ(errorOf(u"PoniADes", {Variant(u"x")}), 449);
+  EXPECT_EQ(errorOf(u"PoniADes", {Variant(u"x"), Variant(1), Variant(2)}), 450);
+  EXPECT_EQ(errorOf(u"PoniADes", {Variant(u"x"), Variant(u"due")}), 13);
+  EXPECT_EQ(errorOf(u"PoniADes", {Variant(u"x"), Variant(40000)}), 6);
+  EXPECT_EQ(errorOf(u"PoniADes", {Variant::null(), Variant(1)}), 94);
+  EXPECT_EQ(errorOf(u"PoniADes", {Variant(u"x"), Variant(-1)}), 5);
+  EXPECT_EQ(errorOf(u"PoniADes", {Variant(Variant::Object()), Variant(1)}), 13);
+}
+
+TEST_F(Dispatch, PropertiesGetAndLet) {
+  std::vector<Variant> set{Variant(u"admin")};
+  call(u"Usr_God", set);
+  std::vector<Variant> none;
+  EXPECT_EQ(call(u"usr_god", none).text(), u"admin");
+  EXPECT_EQ(obj.Usr_God(), u"admin");
+  EXPECT_EQ(errorOf(u"Usr_God", {Variant(u"a"), Variant(u"b")}), 450);
+
+  auto bag = std::make_shared<PropertyBag>();
+  std::vector<Variant> setObj{Variant(Variant::Object(bag))};
+  call(u"DlF_DatMask", setObj);
+  EXPECT_EQ(obj.DlF_DatMask(), bag);
+  EXPECT_EQ(errorOf(u"DlF_DatMask", {Variant(u"x")}), 13);
+}
+
+TEST_F(Dispatch, SignaturesShowTheDeclaration) {
+  EXPECT_EQ(dispatch::signature(*dispatch::find(u"MettiInCentro")),
+            u"MettiInCentro(ByRef S As Variant, ByRef N As Integer, Optional ByRef Filler As String = \"\", "
+            u"Optional ByRef NoTrim As Boolean = False) As String");
+}
+
+}  // namespace
