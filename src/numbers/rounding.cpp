@@ -46,6 +46,15 @@ constexpr double kPowersOfTen[] = {
 };
 constexpr int kPowerCount = static_cast<int>(sizeof kPowersOfTen / sizeof kPowersOfTen[0]);
 
+// A value rounded to double where it stands. A compiler allowed to fuse a
+// product into the following sum (a multiply-add skips the product's own
+// rounding) would change the last bit of these results; it cannot look
+// through a volatile.
+double strict(double x) {
+  volatile double v = x;
+  return v;
+}
+
 }  // namespace
 
 double powerOfTen(int n) {
@@ -55,7 +64,7 @@ double powerOfTen(int n) {
 double roundDecimals(double value, int decimals) {
   if (decimals < 0) raise(kInvalidCall);
   const double p = powerOfTen(decimals);
-  const double scaled = value * p;
+  const double scaled = strict(value * p);
   // More decimals than the double can hold: nothing to round.
   if (!std::isfinite(scaled)) return value;
   double whole = std::nearbyint(scaled);
@@ -75,6 +84,7 @@ namespace qor {
 
 using numbers::powerOfTen;
 using numbers::roundDecimals;
+using numbers::strict;
 
 namespace {
 
@@ -87,11 +97,8 @@ double roundToStep(double Num, double Approx, Up up) {
   const double q = std::floor(r);
   const double f = r - q;
   const double u = up(f) ? 1.0 : 0.0;
-  // Two products, then their sum: kept as separate statements so that no
-  // compiler fuses them into one multiply-add with a different last bit.
-  const double whole = q * Approx;
-  const double extra = u * Approx;
-  return whole + extra;
+  // Two products, each rounded, then their sum.
+  return strict(q * Approx) + strict(u * Approx);
 }
 
 // One unit in the last of `decimals` decimals.
@@ -181,7 +188,7 @@ double Cl_QOR::ScorpIVA(double Impo, double Perc, int16_t ArroDec) {
 
 double Cl_QOR::EstraiIVA(double Tot, double Perc, ByRef<int16_t> ArroDec) {
   if (Perc + 100 == 0) raise(kDivisionByZero);
-  const double n = Tot / (Perc + 100) * 100;
+  const double n = strict(Tot / (Perc + 100) * 100);
   int16_t& decimals = ArroDec.get();
   if (decimals < 0) decimals = 0;
   return roundDecimals(Tot - n, decimals);
