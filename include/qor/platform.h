@@ -100,6 +100,11 @@ class LinuxPlatform : public Platform {
   void sendKeys(const Text& keys) override;
   void startProgram(const Text& commandLine, int32_t windowStyle) override;
   double now() override;
+
+  // The host path of the program a command line names: a Windows or POSIX
+  // path is mapped, a bare name is looked up on PATH. 53 file not found when
+  // it is missing or not an executable file.
+  std::string findProgram(TextView program);
 };
 
 // The platform objects use unless constructed with another.

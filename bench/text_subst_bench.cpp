@@ -1,0 +1,87 @@
+// Character translation and word replacement over texts of growing length:
+// the time per character should stay flat.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "qor/automation.h"
+#include "qor/cl_qor.h"
+
+namespace {
+
+using qor::Text;
+
+// Italian-looking prose with an apostrophe, accents and a word to replace.
+Text sample(int64_t length) {
+  static const Text piece =
+      u"l'IVA \u00E8 dovuta sul totale, perch\u00E9 la fattura \u00E8 emessa. ";
+  Text t;
+  t.reserve(static_cast<size_t>(length));
+  while (static_cast<int64_t>(t.size()) < length) t += piece;
+  t.resize(static_cast<size_t>(length));
+  return t;
+}
+
+void BM_SostChar(benchmark::State& state) {
+  qor::Cl_QOR o;
+  const Text s = sample(state.range(0));
+  const Text c1 = u"'\u00E8\u00E9,.";
+  const Text c2 = u"`ee";
+  for (auto _ : state) benchmark::DoNotOptimize(o.SostChar(s, c1, c2));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SostCharLongList(benchmark::State& state) {
+  qor::Cl_QOR o;
+  const Text s = sample(state.range(0));
+  const Text c1 = u"abcdefghijklmnopqrstuvwxyz\u00E8\u00E9";
+  const Text c2 = u"ABCDEFGHIJKLMNOPQRSTUVWXYZEE";
+  for (auto _ : state) benchmark::DoNotOptimize(o.SostChar(s, c1, c2));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SostHiChar(benchmark::State& state) {
+  qor::Cl_QOR o;
+  const Text s = sample(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(o.SostHiChar(s));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Every "\u00E8" (one in about twenty characters) becomes a longer word.
+void BM_SostWordGrowing(benchmark::State& state) {
+  qor::Cl_QOR o;
+  const qor::Variant s(sample(state.range(0)));
+  const Text find = u"\u00E8";
+  const Text repl = u"e'";
+  for (auto _ : state) benchmark::DoNotOptimize(o.SostWord(s, find, repl));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A word replaced by a shorter one, and a frequent one removed.
+void BM_SostWordShrinking(benchmark::State& state) {
+  qor::Cl_QOR o;
+  const qor::Variant s(sample(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(o.SostWord(s, u"fattura", u"ft"));
+    benchmark::DoNotOptimize(o.SostWord(s, u" ", u""));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ApoDup(benchmark::State& state) {
+  qor::Cl_QOR o;
+  const qor::Variant s(sample(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(o.Apo_Dup(s));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_SostChar)->Arg(100)->Arg(1000)->Arg(30000);
+BENCHMARK(BM_SostCharLongList)->Arg(100)->Arg(1000)->Arg(30000);
+BENCHMARK(BM_SostHiChar)->Arg(100)->Arg(1000)->Arg(30000);
+BENCHMARK(BM_SostWordGrowing)->Arg(100)->Arg(1000)->Arg(30000);
+BENCHMARK(BM_SostWordShrinking)->Arg(100)->Arg(1000)->Arg(30000);
+BENCHMARK(BM_ApoDup)->Arg(100)->Arg(1000)->Arg(30000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,75 @@
+// Justification and row splitting over texts of growing length, with the
+// number of added spaces growing alongside: the time per character should
+// stay flat.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "qor/automation.h"
+#include "qor/cl_qor.h"
+
+namespace {
+
+using qor::Text;
+using qor::Variant;
+
+// About sixty words of equal length filling `length` characters, so that
+// each half of a line stays within the hundred words the spreading holds.
+Text line(int64_t length) {
+  const auto wordLength = static_cast<size_t>(std::max<int64_t>(1, length / 60 - 1));
+  Text t;
+  t.reserve(static_cast<size_t>(length));
+  char16_t letter = u'a';
+  while (static_cast<int64_t>(t.size()) < length) {
+    if (!t.empty()) t += u' ';
+    t.append(wordLength, letter);
+    letter = letter == u'z' ? u'a' : static_cast<char16_t>(letter + 1);
+  }
+  t.resize(static_cast<size_t>(length));
+  if (t.back() == u' ') t.back() = u'x';
+  return t;
+}
+
+// A line of `length` characters widened by a fifteenth of its length.
+void BM_Giustif(benchmark::State& state) {
+  qor::Cl_QOR o;
+  const Variant s(line(state.range(0)));
+  const Variant width(static_cast<int32_t>(state.range(0) + state.range(0) / 15));
+  for (auto _ : state) benchmark::DoNotOptimize(o.Giustif(s, width));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Giustif)->Arg(100)->Arg(1000)->Arg(30000);
+
+// Leading spaces take the slower road where positions are off from the text.
+void BM_AddSpaceLeadingSpaces(benchmark::State& state) {
+  qor::Cl_QOR o;
+  const Variant s(Text(3, u' ') + line(state.range(0)));
+  const Variant spaces(static_cast<int32_t>(state.range(0) / 15));
+  for (auto _ : state) benchmark::DoNotOptimize(o.AddSpace(s, spaces));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AddSpaceLeadingSpaces)->Arg(100)->Arg(1000)->Arg(30000);
+
+// Rows of 40 characters kept on word boundaries, with a paragraph break
+// every 500 characters.
+void BM_SplitRows(benchmark::State& state) {
+  qor::Cl_QOR o;
+  Text s = line(state.range(0));
+  for (size_t i = 500; i < s.size(); i += 500) s[i] = u'\r';
+  const auto rows = static_cast<int32_t>(state.range(0) / 10 + 2);
+  qor::SafeArray target = qor::SafeArray::vector(
+      1, std::vector<Variant>(static_cast<size_t>(rows)), qor::VarType::String);
+  for (auto _ : state) {
+    int16_t n = 0;
+    o.SplitRows(s, target, 40, n, true);
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SplitRows)->Arg(100)->Arg(1000)->Arg(30000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

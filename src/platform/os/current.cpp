@@ -1,0 +1,27 @@
+// The platform of the process: the Linux one unless the host installed its
+// own (a toolkit's dialogs, a test's recording double).
+#include <atomic>
+
+#include "qor/platform.h"
+
+namespace qor {
+
+namespace {
+
+std::atomic<Platform*> installed{nullptr};
+
+Platform& linuxPlatform() {
+  static LinuxPlatform platform;
+  return platform;
+}
+
+}  // namespace
+
+Platform& currentPlatform() {
+  Platform* p = installed.load(std::memory_order_acquire);
+  return p ? *p : linuxPlatform();
+}
+
+void setCurrentPlatform(Platform* p) { installed.store(p, std::memory_order_release); }
+
+}  // namespace qor

@@ -1,0 +1,116 @@
+// The prefix folder that stands for the Windows machine, and the mapping of
+// Windows paths to host paths: C: is the prefix's drive_c, another drive is
+// the folder named by QOR_DRIVE_<letter>.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "qor/platform.h"
+
+namespace qor {
+
+namespace {
+
+std::string environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string homeFolder() {
+  std::string home = environment("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir) {
+    return found->pw_dir;
+  }
+  raise(kPathNotFound);
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Creates the folder and any missing parent, private to the user.
+void makeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    std::string part = path.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      raise(kPathFileAccess);
+    }
+    if (slash == std::string::npos) break;
+  }
+  if (!isFolder(path)) raise(kPathFileAccess);
+}
+
+std::string withoutTrailingSlashes(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+bool isDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+void slashes(std::string& s) {
+  for (char& c : s) {
+    if (c == '\\') c = '/';
+  }
+}
+
+}  // namespace
+
+std::string Platform::prefix() {
+  std::string p = environment("QOR_PREFIX");
+  if (p.empty()) {
+    // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory
+    // convention says.
+    std::string data = environment("XDG_DATA_HOME");
+    if (!data.empty() && data.front() == '/') {
+      p = data + "/qor";
+    } else {
+      p = homeFolder() + "/.local/share/qor";
+    }
+  }
+  p = withoutTrailingSlashes(std::move(p));
+  std::string drive = p + "/drive_c";
+  if (!isFolder(drive)) {
+    makeFolders(p);
+    if (::mkdir(drive.c_str(), 0700) != 0 && errno != EEXIST) raise(kPathFileAccess);
+  }
+  return p;
+}
+
+std::string Platform::hostPath(TextView windowsPath) {
+  if (windowsPath.size() >= 2 && isDriveLetter(windowsPath[0]) && windowsPath[1] == u':') {
+    char letter = static_cast<char>(windowsPath[0] & ~0x20);  // upper case
+    std::string root;
+    if (letter == 'C') {
+      root = prefix() + "/drive_c";
+    } else {
+      std::string name = "QOR_DRIVE_";
+      name += letter;
+      root = environment(name.c_str());
+      if (root.empty()) raise(kPathNotFound);
+      root = withoutTrailingSlashes(std::move(root));
+      if (root == "/") root.clear();
+    }
+    std::string rest = toUtf8(windowsPath.substr(2));
+    slashes(rest);
+    // There is no current folder per drive: "C:" and "C:name" start at the
+    // drive's root.
+    if (rest.empty() || rest.front() != '/') rest.insert(0, 1, '/');
+    return root + rest;
+  }
+  std::string path = toUtf8(windowsPath);
+  slashes(path);
+  return path;
+}
+
+}  // namespace qor

@@ -1,0 +1,153 @@
+// Fixed-width layout: aligning a value right, left or in the centre of a field
+// of N characters with spaces, zeros or a filler character; lengthening,
+// repeating, overwriting and cutting texts. These run in every report line the
+// hosts print, so each result is built in one allocation of its final size.
+#include <algorithm>
+#include <cstdint>
+
+#include "qor/cl_qor.h"
+
+namespace qor {
+
+namespace {
+
+// The fill character: the first of Filler, a space when Filler is empty.
+char16_t fillChar(const Text& filler) { return filler.empty() ? u' ' : filler.front(); }
+
+// The last n characters of n fill characters followed by t.
+Text alignRight(TextView t, int16_t n, char16_t fill) {
+  if (n < 0) raise(kInvalidCall);
+  const size_t width = static_cast<size_t>(n);
+  if (t.size() >= width) return Text(t.substr(t.size() - width));
+  Text r;
+  r.reserve(width);
+  r.append(width - t.size(), fill);
+  r.append(t);
+  return r;
+}
+
+// The first n characters of t followed by n fill characters.
+Text alignLeft(TextView t, int16_t n, char16_t fill) {
+  if (n < 0) raise(kInvalidCall);
+  const size_t width = static_cast<size_t>(n);
+  if (t.size() >= width) return Text(t.substr(0, width));
+  Text r;
+  r.reserve(width);
+  r.append(t);
+  r.append(width - t.size(), fill);
+  return r;
+}
+
+// p fill characters on each side, p being half the free room rounded to even,
+// then cut to n; when the rounding went down the missing character goes in
+// front as a space, whatever the fill. A text longer than n comes back whole.
+Text centre(TextView t, int16_t n, char16_t fill) {
+  if (n < 0 || t.size() > static_cast<size_t>(n)) return Text(t);
+  const int32_t len = static_cast<int32_t>(t.size());
+  const int32_t p = roundToInteger((n - len) / 2.0);
+  const int32_t right = std::min(p, n - p - len);  // one less when rounded up
+  const int32_t lead = n - (2 * p + len);          // 1 when rounded down, else 0 or -1
+  Text r;
+  r.reserve(static_cast<size_t>(n));
+  if (lead > 0) r.append(static_cast<size_t>(lead), u' ');
+  r.append(static_cast<size_t>(p), fill);
+  r.append(t);
+  r.append(static_cast<size_t>(right), fill);
+  return r;
+}
+
+// The text of a by-reference variant, which the caller's variable then holds:
+// a text stays as it is, anything else is replaced by its text form.
+const Text& textInPlace(Variant& s) {
+  if (!s.isText()) s = Variant(textForm(s));
+  return s.text();
+}
+
+}  // namespace
+
+void Cl_QOR::AllineaDxSpazi(Text& Record, const Text& fill) {
+  const int16_t width = length16(Record);
+  const int16_t len = length16(fill);
+  if (len >= width) {
+    Record = fill;
+    return;
+  }
+  // Record is not fill here (their lengths differ) and already holds width
+  // characters, so it is rewritten in its own buffer.
+  Record.assign(static_cast<size_t>(width - len), u' ');
+  Record.append(fill);
+}
+
+Text Cl_QOR::AllineaDxZeri(int16_t LenCod, const Text& fill) {
+  const int32_t zeros = LenCod - length16(fill);
+  if (zeros < INT16_MIN) raise(kOverflow);
+  if (zeros <= 0) return fill;
+  Text r;
+  r.reserve(static_cast<size_t>(LenCod));
+  r.append(static_cast<size_t>(zeros), u'0');
+  r.append(fill);
+  return r;
+}
+
+void Cl_QOR::AllineaSinZeri(Text& stringa, int16_t Pos) {
+  if (Pos > 0) stringa.append(static_cast<size_t>(Pos), u'0');
+}
+
+Text Cl_QOR::PoniADes(const Text& S, int16_t N) { return alignRight(trimView(S), N, u' '); }
+
+Text Cl_QOR::PoniASin(const Text& S, int16_t N) { return alignLeft(trimView(S), N, u' '); }
+
+Text Cl_QOR::Allunga(const Text& S, int16_t B, const Text& C) {
+  if (B <= 0 || static_cast<size_t>(B) <= S.size()) return S;
+  if (C.empty()) raise(kInvalidCall);
+  Text r;
+  r.reserve(static_cast<size_t>(B));
+  r.append(S);
+  r.append(static_cast<size_t>(B) - S.size(), C.front());
+  return r;
+}
+
+Text Cl_QOR::Repl(int16_t Volte, const Text& Frase) {
+  if (Volte < 1 || Frase.empty()) return Text();
+  Text r;
+  r.reserve(Frase.size() * static_cast<size_t>(Volte));
+  for (int16_t i = 0; i < Volte; ++i) r.append(Frase);
+  return r;
+}
+
+Text Cl_QOR::MettiADes(Variant& S, int16_t N, const Text& Filler) {
+  return alignRight(trimView(textInPlace(S)), N, fillChar(Filler));
+}
+
+Text Cl_QOR::MettiASin(Variant& S, int16_t N, const Text& Filler) {
+  return alignLeft(trimView(textInPlace(S)), N, fillChar(Filler));
+}
+
+Text Cl_QOR::MettiInCentro(Variant& S, int16_t N, const Text& Filler, bool NoTrim) {
+  const Text& s = textInPlace(S);
+  return centre(NoTrim ? TextView(s) : trimView(s), N, fillChar(Filler));
+}
+
+Text Cl_QOR::Cntr(const Text& S, int16_t N) { return centre(trimView(S), N, u' '); }
+
+Text Cl_QOR::StrInsert(const Text& S_Long, const Text& S_Short, int16_t C_Pos, bool B_Trim) {
+  const TextView sh = B_Trim ? trimView(S_Short) : TextView(S_Short);
+  if (sh.empty()) return Text();
+  const int16_t longLen = length16(S_Long);
+  const int16_t shortLen = length16(sh);
+  Text r = S_Long;
+  // Strictly before the last Ls + 1 positions: the short text never reaches
+  // the last character of the long one.
+  if (C_Pos >= 1 && C_Pos < longLen - shortLen)
+    r.replace(static_cast<size_t>(C_Pos - 1), sh.size(), sh);
+  return r;
+}
+
+Text Cl_QOR::STR_Trunc(const Text& S, int16_t NCharToCut) {
+  const int16_t len = length16(S);
+  if (NCharToCut <= 0) return S;
+  if (len < NCharToCut) return Text();
+  return S.substr(0, static_cast<size_t>(len - NCharToCut));
+}
+
+}  // namespace qor

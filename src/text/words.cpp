@@ -1,0 +1,276 @@
+// Word-level layout: words and their positions, spreading spaces between
+// words, justifying a line, splitting a text into rows, and the small word
+// helpers (last word, reversal, final full stop, single spaces, capital).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "qor/cl_qor.h"
+
+namespace qor {
+
+namespace {
+
+constexpr char16_t kSpace = u' ';
+constexpr char16_t kCarriageReturn = u'\r';
+
+// The words of the spreading step live in arrays indexed 0 to 100.
+constexpr int32_t kWordSlots = 101;
+
+// The longest text an automation string can hold, in code units.
+constexpr int64_t kMaxTextLength = 0x3FFFFFFF;
+
+// Spaces to put before characters of a text: (position from 1, count).
+using Insertions = std::vector<std::pair<size_t, int32_t>>;
+
+// Where the spaces handed out by AddSpace end up when the positions it uses
+// are off from the text it inserts into (a text starting with two or more
+// spaces). Each
+// inserted space is anchored before one character of the original text; the
+// tree keeps how many are anchored at or before each character, so that the
+// character standing at a given position of the text as it is now is found
+// without rebuilding it.
+class AnchorTree {
+ public:
+  // Anchors 1 to n + 1, the last standing for the end of the text.
+  explicit AnchorTree(size_t n) : tree_(n + 2, 0) {
+    while (top_ * 2 <= size()) top_ *= 2;
+  }
+
+  // The anchor of a space inserted before the character now at position x:
+  // the first original character whose current position is x or after.
+  size_t at(int64_t x) const {
+    size_t pos = 0;
+    int64_t reached = 0;  // current position of original character pos
+    for (size_t step = top_; step > 0; step /= 2) {
+      const size_t next = pos + step;
+      if (next <= size() && reached + static_cast<int64_t>(step) + tree_[next] < x) {
+        pos = next;
+        reached += static_cast<int64_t>(step) + tree_[next];
+      }
+    }
+    return std::min(pos + 1, size());
+  }
+
+  void add(size_t anchor) {
+    for (size_t i = anchor; i <= size(); i += i & (~i + 1)) ++tree_[i];
+  }
+
+ private:
+  size_t size() const { return tree_.size() - 1; }
+
+  std::vector<int32_t> tree_;
+  size_t top_ = 1;
+};
+
+size_t leadingSpaces(TextView t) {
+  size_t i = 0;
+  while (i < t.size() && t[i] == kSpace) ++i;
+  return i;
+}
+
+}  // namespace
+
+int32_t Cl_QOR::ParseWord(const Variant& S0, SafeArray& Wd, SafeArray& Pos) {
+  const Text whole = textForm(S0);
+  const TextView t = trimView(whole);
+  if (t.empty()) return 0;
+  int32_t k = 0;
+  size_t start = 0;
+  for (;;) {
+    ++k;
+    size_t space = t.find(kSpace, start);
+    size_t end = space == TextView::npos ? t.size() : space;
+    Wd.put(k, Variant(t.substr(start, end - start)));
+    Pos.put(k, Variant(static_cast<int32_t>(start + 1)));
+    if (space == TextView::npos) break;
+    start = space + 1;
+  }
+  return k;
+}
+
+Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
+  Text t = textForm(S0);
+  const int32_t spaces = toLong(Spac);
+  if (spaces <= 0) return t;
+
+  SafeArray words(VarType::Variant, {{0, kWordSlots}});
+  SafeArray positions(VarType::Variant, {{0, kWordSlots}});
+  const int32_t n = ParseWord(Variant(t), words, positions);
+  if (n <= 1) return t;
+  if (static_cast<int64_t>(t.size()) + spaces > kMaxTextLength) raise(kOutOfMemory);
+
+  // Word positions count in the trimmed text but the spaces go into t as it
+  // is, so leading spaces in t move every insertion that many places earlier.
+  const size_t lead = leadingSpaces(t);
+  const TextView body = TextView(t).substr(lead);
+  const int32_t gaps = n - 1;
+  Insertions inserts;
+
+  if (lead <= 1) {
+    // Each space lands in the run of spaces before its word (one place
+    // earlier is still in that run): every gap simply gets one space per
+    // round that reached it, the first gaps the extra ones.
+    const int32_t perGap = spaces / gaps, extra = spaces % gaps;
+    for (int32_t k = 2; k <= n; ++k)
+      inserts.emplace_back(static_cast<size_t>(positions.at(k).as<int32_t>()),
+                           perGap + (k - 1 <= extra ? 1 : 0));
+  } else {
+    // Hand the spaces out round by round; before word k in round r, the
+    // spaces given so far to gaps 2 to k number r * (k - 1) + (k - 2).
+    std::vector<int64_t> start(static_cast<size_t>(n) + 1);
+    for (int32_t k = 2; k <= n; ++k) start[static_cast<size_t>(k)] = positions.at(k).as<int32_t>();
+    AnchorTree tree(body.size());
+    std::vector<int32_t> counts(body.size() + 2, 0);
+    int64_t round = 0;
+    int32_t k = 2;
+    for (int32_t s = 0; s < spaces; ++s) {
+      const int64_t given = round * (k - 1) + (k - 2);
+      const size_t anchor =
+          tree.at(start[static_cast<size_t>(k)] + given - static_cast<int64_t>(lead));
+      tree.add(anchor);
+      ++counts[anchor];
+      if (++k > n) {
+        k = 2;
+        ++round;
+      }
+    }
+    for (size_t a = 1; a < counts.size(); ++a)
+      if (counts[a] > 0) inserts.emplace_back(a, counts[a]);
+  }
+
+  Text out;
+  out.reserve(t.size() + static_cast<size_t>(spaces));
+  out.append(lead, kSpace);
+  size_t copied = 0;
+  for (const auto& [before, count] : inserts) {
+    out.append(body.substr(copied, before - 1 - copied));
+    copied = before - 1;
+    out.append(static_cast<size_t>(count), kSpace);
+  }
+  out.append(body.substr(copied));
+  return out;
+}
+
+Text Cl_QOR::Giustif(const Variant& S0, const Variant& Wide0, bool AlsoStop) {
+  Text t = trim(textForm(S0));
+  const double whole = std::trunc(toDouble(Wide0));
+  if (!(whole >= -32768.0 && whole <= 32767.0)) raise(kOverflow);
+  const auto w = static_cast<int16_t>(whole);
+  const auto len = static_cast<int64_t>(t.size());
+  if (len >= w) return t;
+  if (!AlsoStop && !t.empty() && t.back() == u'.') {
+    Variant line(std::move(t));
+    return MettiASin(line, w);
+  }
+
+  const int64_t add = w - len;
+  const size_t cut = t.size() / 2;
+  // The first half is reversed so that its spaces start from the gap nearest
+  // the middle of the line.
+  Text first = InvStr(Variant(AddSpace(Variant(InvStr(Variant(t.substr(0, cut)))),
+                                       Variant(static_cast<int32_t>(add / 2)))));
+  first += AddSpace(Variant(t.substr(cut)), Variant(static_cast<int32_t>(add - add / 2)));
+  return first;
+}
+
+void Cl_QOR::SplitRows(const Text& S_Long, SafeArray& S_Rows, int16_t R_Long, int16_t& N_Rows,
+                       bool ConserveWord) {
+  if (R_Long == INT16_MIN) raise(kOverflow);  // its width does not fit a 16-bit integer
+  const auto w = static_cast<int16_t>(R_Long < 0 ? -R_Long : R_Long);
+  const size_t width = static_cast<size_t>(w);
+  const bool pad = R_Long < 0;
+  if (S_Long.empty()) {
+    N_Rows = 0;
+    return;
+  }
+  for (int32_t i = 1; i <= N_Rows; ++i) S_Rows.put(i, Variant(Text()));
+
+  // Carriage returns alone mark the line breaks.
+  const Text all = SostChar(S_Long, u"\n", u"");
+  if (all.empty()) return;
+
+  // The text still to split is the window [from, to) of all; it only ever
+  // loses characters at its start, and spaces at its end.
+  size_t from = 0, to = all.size();
+  const size_t lastSolid = all.find_last_not_of(kSpace);  // npos: only spaces
+  size_t nextBreak = all.find(kCarriageReturn);
+  auto trimWindow = [&] {
+    while (from < to && all[from] == kSpace) ++from;
+    while (to > from && all[to - 1] == kSpace) --to;
+  };
+
+  int32_t i = 0;
+  while (from < to) {
+    if (i == INT16_MAX) raise(kOverflow);
+    ++i;
+    if (nextBreak != Text::npos && nextBreak < from) nextBreak = all.find(kCarriageReturn, from);
+    const size_t p = nextBreak == Text::npos || nextBreak >= to ? 0 : nextBreak - from + 1;
+    Text row;
+    if (p >= 1 && p <= width) {
+      row.assign(all, from, p - 1);
+      from += p;
+    } else {
+      const size_t lineEnd = from + std::min(width, to - from);
+      const TextView line(all.data() + from, lineEnd - from);
+      const bool moreText = lastSolid != Text::npos && lastSolid < to && lastSolid >= from + width;
+      const size_t q = line.rfind(kSpace);
+      if (ConserveWord && (line.empty() || line.back() != kSpace) && moreText &&
+          q != TextView::npos) {
+        row = trim(line.substr(0, q + 1));
+        from += q;
+        trimWindow();
+      } else {
+        row.assign(line);
+        from = std::min(from + width, to);
+      }
+    }
+    if (pad) {
+      Variant v(std::move(row));
+      row = MettiASin(v, w);
+    }
+    S_Rows.put(i, Variant(std::move(row)));
+    while (from < to && all[from] == kCarriageReturn) ++from;
+  }
+  N_Rows = static_cast<int16_t>(i);
+}
+
+Text Cl_QOR::LastWord(const Text& Lin) {
+  const TextView t = trimView(Lin);
+  const size_t space = t.rfind(kSpace);
+  if (space == TextView::npos) return Lin;
+  return Text(t.substr(space + 1));
+}
+
+Text Cl_QOR::InvStr(const Variant& S) {
+  Text t = toText(S);
+  if (length16(t) < 2) return t;
+  return Text(t.rbegin(), t.rend());
+}
+
+Text Cl_QOR::AddStop(const Variant& S0) {
+  Text t = trim(toText(S0));
+  if (t.empty() || t.back() != u'.') t.push_back(u'.');
+  return t;
+}
+
+Text Cl_QOR::CompSpac(const Variant& a) {
+  const Text whole = toText(a);
+  const TextView t = trimView(whole);
+  Text out;
+  out.reserve(t.size());
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i] != kSpace || t[i - 1] != kSpace) out.push_back(t[i]);
+  return out;
+}
+
+Text Cl_QOR::Capital(const Text& S, bool SingleWords) {
+  (void)SingleWords;  // accepted for callers that pass it; the whole text has one capital
+  if (S.empty()) return S;
+  const TextView t(S);
+  return upper(t.substr(0, 1)) + lower(t.substr(1));
+}
+
+}  // namespace qor

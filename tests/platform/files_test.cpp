@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "qor/platform.h"
+
+namespace fs = std::filesystem;
+using qor::FileMode;
+using qor::FileTable;
+using qor::Text;
+
+namespace {
+
+int errorOf(auto&& call) {
+  try {
+    call();
+  } catch (const qor::AutomationError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class PlatformFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qor-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, ec);
+    fs::remove_all(dir_, ec);
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+  FileTable files_;
+};
+
+TEST_F(PlatformFiles, OutputWritesAnsiLinesWithCrLfAndAppendAddsToThem) {
+  files_.open(1, path("out.txt"), FileMode::Output);
+  files_.printLine(1, u"Citt\u00e0 \u20ac");
+  files_.print(1, u"senza fine");
+  files_.close(1);
+  EXPECT_EQ(read("out.txt"), "Citt\xe0 \x80\r\nsenza fine");
+
+  files_.open(1, path("out.txt"), FileMode::Append);
+  files_.printLine(1, u"");
+  files_.printLine(1, u"dopo");
+  files_.close(1);
+  EXPECT_EQ(read("out.txt"), "Citt\xe0 \x80\r\nsenza fine\r\ndopo\r\n");
+
+  files_.open(1, path("out.txt"), FileMode::Output);  // emptied
+  files_.close(1);
+  EXPECT_EQ(read("out.txt"), "");
+}
+
+TEST_F(PlatformFiles, AppendAndBinaryCreateAMissingFile) {
+  files_.open(1, path("a.txt"), FileMode::Append);
+  files_.open(2, path("b.bin"), FileMode::Binary);
+  files_.closeAll();
+  EXPECT_TRUE(fs::exists(path("a.txt")));
+  EXPECT_TRUE(fs::exists(path("b.bin")));
+  EXPECT_FALSE(files_.isOpen(1));
+  EXPECT_FALSE(files_.isOpen(2));
+}
+
+TEST_F(PlatformFiles, LineInputTakesEveryKindOfLineEnd) {
+  struct Case {
+    std::string bytes;
+    std::vector<Text> lines;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"uno", {u"uno"}},
+      {"uno\r\ndue\r\n", {u"uno", u"due"}},
+      {"uno\ndue", {u"uno", u"due"}},
+      {"uno\rdue\r", {u"uno", u"due"}},
+      {"uno\r\r\ndue", {u"uno", u"", u"due"}},
+      {"\n\r\n", {u"", u""}},
+      {"\xe8\x80", {u"\u00e8\u20ac"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    write("in.txt", c.bytes);
+    files_.open(3, path("in.txt"), FileMode::Input);
+    std::vector<Text> lines;
+    while (!files_.eof(3)) lines.push_back(files_.lineInput(3));
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(errorOf([&] { files_.lineInput(3); }), qor::kInputPastEnd);
+    files_.close(3);
+  }
+}
+
+TEST_F(PlatformFiles, BinaryReadsBytesAtOneBasedPositions) {
+  write("data.bin", std::string("ABC\0\xff", 5));
+  files_.open(7, path("data.bin"), FileMode::Binary);
+  EXPECT_EQ(files_.lof(7), 5);
+  EXPECT_EQ(files_.getBytes(7, 1, 3), "ABC");
+  EXPECT_EQ(files_.getBytes(7, 4, 2), std::string("\0\xff", 2));
+  EXPECT_EQ(files_.getBytes(7, 2, 1), "B");
+  EXPECT_EQ(files_.getBytes(7, 4, 100), std::string("\0\xff", 2));  // cut at the end
+  EXPECT_EQ(files_.getBytes(7, 6, 1), "");
+  EXPECT_EQ(errorOf([&] { files_.getBytes(7, 0, 1); }), 63);
+}
+
+TEST_F(PlatformFiles, LofCountsWhatIsStillBuffered) {
+  files_.open(1, path("out.txt"), FileMode::Output);
+  files_.printLine(1, u"abc");
+  EXPECT_EQ(files_.lof(1), 5);
+  EXPECT_TRUE(files_.eof(1));
+}
+
+TEST_F(PlatformFiles, FreeFileIsTheLowestFreeNumberUpTo255) {
+  write("in.txt", "x");
+  EXPECT_EQ(files_.freeFile(), 1);
+  files_.open(1, path("in.txt"), FileMode::Input);
+  files_.open(2, path("in.txt"), FileMode::Input);  // reading twice is allowed
+  files_.open(300, path("in.txt"), FileMode::Input);
+  EXPECT_EQ(files_.freeFile(), 3);
+  files_.close(1);
+  EXPECT_EQ(files_.freeFile(), 1);
+  for (int16_t n = 1; n <= 255; ++n) {
+    if (!files_.isOpen(n)) files_.open(n, path("in.txt"), FileMode::Input);
+  }
+  EXPECT_EQ(errorOf([&] { files_.freeFile(); }), qor::kTooManyFiles);
+}
+
+TEST_F(PlatformFiles, TheDestructorClosesAndFlushes) {
+  {
+    FileTable table;
+    table.open(1, path("out.txt"), FileMode::Output);
+    table.printLine(1, u"resta");
+  }
+  EXPECT_EQ(read("out.txt"), "resta\r\n");
+}
+
+TEST_F(PlatformFiles, ErrorsAreTheRuntimes) {
+  write("in.txt", "x\r\n");
+  fs::create_directory(path("folder"));
+  files_.open(1, path("in.txt"), FileMode::Input);
+  files_.open(2, path("out.txt"), FileMode::Output);
+  files_.open(4, path("data.bin"), FileMode::Binary);
+
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    int error;
+  };
+  const std::vector<Case> cases = {
+      {"missing file", [&] { files_.open(9, path("none.txt"), FileMode::Input); },
+       qor::kFileNotFound},
+      {"missing folder, input", [&] { files_.open(9, path("no/x.txt"), FileMode::Input); },
+       qor::kPathNotFound},
+      {"missing folder, output", [&] { files_.open(9, path("no/x.txt"), FileMode::Output); },
+       qor::kPathNotFound},
+      {"a file as folder", [&] { files_.open(9, path("in.txt/x"), FileMode::Output); },
+       qor::kPathNotFound},
+      {"folder, input", [&] { files_.open(9, path("folder"), FileMode::Input); },
+       qor::kPathFileAccess},
+      {"folder, output", [&] { files_.open(9, path("folder"), FileMode::Output); },
+       qor::kPathFileAccess},
+      {"number 0", [&] { files_.open(0, path("in.txt"), FileMode::Input); },
+       qor::kBadFileNameOrNumber},
+      {"number 512", [&] { files_.open(512, path("in.txt"), FileMode::Input); },
+       qor::kBadFileNameOrNumber},
+      {"not open", [&] { files_.printLine(3, u"x"); }, qor::kBadFileNameOrNumber},
+      {"eof not open", [&] { files_.eof(3); }, qor::kBadFileNameOrNumber},
+      {"lof not open", [&] { files_.lof(511); }, qor::kBadFileNameOrNumber},
+      {"close out of range", [&] { files_.close(-1); }, qor::kBadFileNameOrNumber},
+      {"number in use", [&] { files_.open(1, path("other.txt"), FileMode::Output); },
+       qor::kFileAlreadyOpen},
+      {"written file again", [&] { files_.open(9, path("out.txt"), FileMode::Input); },
+       qor::kFileAlreadyOpen},
+      {"read file for output", [&] { files_.open(9, path("in.txt"), FileMode::Append); },
+       qor::kFileAlreadyOpen},
+      {"same file other spelling",
+       [&] { files_.open(9, dir_.string() + "/./out.txt", FileMode::Append); },
+       qor::kFileAlreadyOpen},
+      {"print on input", [&] { files_.printLine(1, u"x"); }, qor::kBadFileMode},
+      {"print on binary", [&] { files_.print(4, u"x"); }, qor::kBadFileMode},
+      {"line input on output", [&] { files_.lineInput(2); }, qor::kBadFileMode},
+      {"line input on binary", [&] { files_.lineInput(4); }, qor::kBadFileMode},
+      {"bytes from input", [&] { files_.getBytes(1, 1, 1); }, qor::kBadFileMode},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(errorOf(c.call), c.error) << c.what;
+  }
+  EXPECT_FALSE(files_.isOpen(9));
+  EXPECT_EQ(read("out.txt"), "");
+}
+
+TEST_F(PlatformFiles, PermissionDeniedIsAnAccessError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  write("locked.txt", "x");
+  fs::permissions(path("locked.txt"), fs::perms::none);
+  fs::create_directory(path("shut"));
+  fs::permissions(path("shut"), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(errorOf([&] { files_.open(1, path("locked.txt"), FileMode::Input); }),
+            qor::kPathFileAccess);
+  EXPECT_EQ(errorOf([&] { files_.open(1, path("shut/new.txt"), FileMode::Output); }),
+            qor::kPathFileAccess);
+}
+
+TEST_F(PlatformFiles, CloseOfANumberNotOpenDoesNothing) {
+  files_.close(5);
+  files_.closeAll();
+  EXPECT_FALSE(files_.isOpen(5));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qor/platform.h"
+
+namespace fs = std::filesystem;
+using qor::Text;
+
+namespace {
+
+TEST(PlatformCommandLine, SplitsAsTheWindowsRuntime) {
+  struct Case {
+    std::u16string line;
+    std::vector<Text> words;
+  };
+  const std::vector<Case> cases = {
+      {u"", {}},
+      {u"  \t ", {}},
+      {u"prog", {u"prog"}},
+      {u"  prog  a\tb  ", {u"prog", u"a", u"b"}},
+      {u"prog \"abc\" d e", {u"prog", u"abc", u"d", u"e"}},
+      {u"prog a\\\\b d\"e f\"g h", {u"prog", u"a\\\\b", u"de fg", u"h"}},
+      {u"prog a\\\\\\\"b c d", {u"prog", u"a\\\"b", u"c", u"d"}},
+      {u"prog a\\\\\\\\\"b c\" d e", {u"prog", u"a\\\\b c", u"d", u"e"}},
+      {u"prog a\"b\"\" c d", {u"prog", u"ab\" c d"}},
+      {u"prog \"\" x", {u"prog", u"", u"x"}},
+      {u"prog \"open", {u"prog", u"open"}},
+      {u"prog C:\\Dati\\ x\\", {u"prog", u"C:\\Dati\\", u"x\\"}},
+      // The program name keeps its backslashes, even before a quote.
+      {u"\"C:\\Program Files\\App\\\" arg", {u"C:\\Program Files\\App\\", u"arg"}},
+      {u"C:\\Pro\"gram Fi\"les\\a.exe", {u"C:\\Program Files\\a.exe"}},
+      {u"\"\" \"http://x\"", {u"", u"http://x"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qor::splitCommandLine(c.line), c.words);
+  }
+}
+
+// The children of this process that are zombies.
+std::vector<int> zombieChildren() {
+  std::vector<int> found;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return found;
+  while (dirent* d = ::readdir(proc)) {
+    if (d->d_name[0] < '0' || d->d_name[0] > '9') continue;
+    std::ifstream in(std::string("/proc/") + d->d_name + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    size_t close = stat.rfind(')');  // the command name may hold blanks
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == ::getpid() &&
+        state == 'Z') {
+      found.push_back(std::atoi(d->d_name));
+    }
+  }
+  ::closedir(proc);
+  return found;
+}
+
+// The file's content once it has some, waiting a bounded while for the
+// started program to write it.
+std::optional<std::string> waitForContent(const fs::path& p) {
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream in(p, std::ios::binary);
+    std::string s((std::istreambuf_iterator<char>(in)), {});
+    if (!s.empty() && s.back() == '\n') return s;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::nullopt;
+}
+
+int errorOf(auto&& call) {
+  try {
+    call();
+  } catch (const qor::AutomationError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class PlatformProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qor-start-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    if (const char* old = std::getenv("QOR_PREFIX")) oldPrefix_ = old;
+    ::setenv("QOR_PREFIX", (dir_ / "prefix").c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldPrefix_) {
+      ::setenv("QOR_PREFIX", oldPrefix_->c_str(), 1);
+    } else {
+      ::unsetenv("QOR_PREFIX");
+    }
+    fs::remove_all(dir_);
+  }
+  void makeFile(const fs::path& p, const std::string& content, fs::perms perms) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+    fs::permissions(p, perms);
+  }
+  static Text text(const std::string& s) { return Text(s.begin(), s.end()); }
+
+  fs::path dir_;
+  std::optional<std::string> oldPrefix_;
+  qor::LinuxPlatform platform_;
+};
+
+TEST_F(PlatformProcess, StartsAProgramWithoutAShellAndLeavesNoZombie) {
+  const fs::path out = dir_ / "out.txt";
+  // The redirection is done by the started sh, not by the start itself.
+  platform_.startProgram(text("/bin/sh -c \"echo x > '" + out.string() + "'\""), 1);
+  EXPECT_TRUE(zombieChildren().empty());
+  EXPECT_EQ(waitForContent(out), "x\n");
+}
+
+TEST_F(PlatformProcess, AProgramOnPathGetsItsArgumentsAsSplit) {
+  const fs::path out = dir_ / "args.txt";
+  platform_.startProgram(text("sh -c \"printf '%s\\n' \\\"$@\\\" > '" + out.string() +
+                              "'\" sh \"a  b\" \"say \"\"hi\"\"\" c\\d"),
+                         1);
+  EXPECT_EQ(waitForContent(out), "a  b\nsay \"hi\"\nc\\d\n");
+}
+
+TEST_F(PlatformProcess, WindowsPathsOfTheProgramAndItsArgumentsAreMapped) {
+  const fs::path driveC = dir_ / "prefix" / "drive_c";
+  makeFile(driveC / "Programmi" / "scrivi.sh",
+           "#!/bin/sh\nout=\"$1\"; shift; printf '%s\\n' \"$@\" > \"$out\"\n",
+           fs::perms::owner_all);
+  platform_.startProgram(
+      u"\"C:\\Programmi\\scrivi.sh\" \"C:\\uscita.txt\" \"C:\\Dati\\Fatture 2006.txt\" http://x/",
+      1);
+  EXPECT_EQ(waitForContent(driveC / "uscita.txt"),
+            (driveC / "Dati" / "Fatture 2006.txt").string() + "\nhttp://x/\n");
+}
+
+TEST_F(PlatformProcess, AProgramThatCannotBeStartedIsFileNotFound) {
+  makeFile(dir_ / "plain.txt", "not a program\n", fs::perms::owner_read | fs::perms::owner_write);
+  makeFile(dir_ / "garbage", "not a program either\n", fs::perms::owner_all);
+  fs::create_directories(dir_ / "folder");
+  const std::vector<std::string> lines = {
+      "",
+      "\"\" \"http://x\"",
+      "/no/such/program",
+      "no-such-program-on-the-path",
+      "Q:\\programma.exe",
+      "EXPLORER /e, /root,  C:\\Dati",
+      (dir_ / "plain.txt").string(),
+      (dir_ / "folder").string(),
+      (dir_ / "garbage").string() + " arg",  // executable, but exec refuses it
+  };
+  ::unsetenv("QOR_DRIVE_Q");
+  for (const std::string& line : lines) {
+    EXPECT_EQ(errorOf([&] { platform_.startProgram(text(line), 1); }), qor::kFileNotFound) << line;
+  }
+  EXPECT_TRUE(zombieChildren().empty());
+}
+
+}  // namespace

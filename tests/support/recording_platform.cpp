@@ -1,0 +1,34 @@
+#include "support/recording_platform.h"
+
+namespace qor::test {
+
+MsgResult RecordingPlatform::messageBox(const Text& text, const Text& title, MsgIcon icon,
+                                        MsgButtons buttons) {
+  boxes.push_back(Box{text, title, icon, buttons});
+  if (!answers.empty()) {
+    MsgResult r = answers.front();
+    answers.pop_front();
+    return r;
+  }
+  return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
+}
+
+void RecordingPlatform::beep() { ++beeps; }
+
+void RecordingPlatform::doEvents() { ++events; }
+
+void RecordingPlatform::sendKeys(const Text& k) { keys.push_back(k); }
+
+void RecordingPlatform::startProgram(const Text& commandLine, int32_t windowStyle) {
+  starts.push_back(Start{commandLine, windowStyle});
+  if (runPrograms) {
+    LinuxPlatform::startProgram(commandLine, windowStyle);
+  } else if (findPrograms) {
+    std::vector<Text> words = splitCommandLine(commandLine);
+    findProgram(words.empty() ? TextView() : TextView(words[0]));
+  }
+}
+
+double RecordingPlatform::now() { return now_ ? *now_ : LinuxPlatform::now(); }
+
+}  // namespace qor::test
