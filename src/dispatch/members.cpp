@@ -248,8 +248,30 @@ std::vector<Entry> memberEntries() {
        [](Cl_QOR& o, Args& a) -> V { o.Decr(a.var(0), a.dbl(1)); return {}; }},
 
       // ---------------------------------------------------------- numbers: rounding and VAT
+      {u"PrzScontato", Double,
+       {ref(u"Prz", Double), opt(ref(u"Sc1", Double), V(0.0)), opt(ref(u"Sc2", Double), V(0.0))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.PrzScontato(a.dbl(0), a.dbl(1), a.dbl(2))); }},
+      {u"ScorpIVA", Double,
+       {ref(u"Impo", Double), ref(u"Perc", Double), opt(ref(u"ArroDec", Integer), V(int16_t{2}))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.ScorpIVA(a.dbl(0), a.dbl(1), a.integer(2))); }},
+      {u"Arrot", Double, {ref(u"Num", Double), opt(ref(u"Approx", Double), V(1.0))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Arrot(a.dbl(0), a.dbl(1))); }},
+      {u"CalcIVA", Double,
+       {ref(u"Impo", Double), ref(u"Perc", Single), opt(ref(u"ArroDec", Integer), V(int16_t{2}))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.CalcIVA(a.dbl(0), a.single(1), a.integer(2))); }},
+      {u"EstraiIVA", Double,
+       {ref(u"Tot", Double), ref(u"Perc", Double), opt(ref(u"ArroDec", Integer), V(int16_t{2}))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.EstraiIVA(a.dbl(0), a.dbl(1), a.integer(2))); }},
+      {u"Arrot_Ecc", Double, {ref(u"Num", Double), opt(ref(u"Approx", Double), V(1.0))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Arrot_Ecc(a.dbl(0), a.dbl(1))); }},
+      {u"Arrot_Dif", Double, {ref(u"Num", Double), opt(ref(u"Approx", Double), V(1.0))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Arrot_Dif(a.dbl(0), a.dbl(1))); }},
+      {u"Arrot_Fis", Double, {ref(u"Num", Double), opt(ref(u"Approx", Double), V(1.0))},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Arrot_Fis(a.dbl(0), a.dbl(1))); }},
 
       // ---------------------------------------------------------- numbers: amounts in words
+      {u"Num2Let", Text, {ref(u"nn", Double)},
+       [](Cl_QOR& o, Args& a) -> V { return V(o.Num2Let(a.dbl(0))); }},
 
   };
 }
