@@ -325,10 +325,16 @@ enum class NumberRead { Ok, NotNumeric, Overflow };
 // at most one decimal separator, an exponent with E or D, or "&h" with hex
 // digits. The numeric test is this same grammar (Ok).
 NumberRead readLocaleNumber(TextView t, double& out, const Regional& r = regional());
+// How far a text can grow from its first character with every piece passing
+// the numeric test: the largest n such that the first 1, 2, ... n characters
+// each pass (0 when the first character alone does not). Linear in n.
+size_t numericPrefixLength(TextView t, const Regional& r = regional());
 // The numeric test: numbers, booleans, Empty, and texts the reader accepts.
 bool isNumeric(const Variant& v);
 // The point-decimal reader: blanks, tabs and line feeds removed, then sign,
 // digits, "." and digits, exponent, read from the start; nothing read is 0.
+// It never fails: a number beyond the range of a double reads as the largest
+// double of its sign.
 double readPointDecimal(TextView t);
 
 enum class Ordering { Less, Equal, Greater, Unknown };

@@ -38,10 +38,7 @@ double Cl_QOR::ToNumber(const Variant& S) {
   const Text& t = S.isText() ? S.text() : (own = textForm(S));
   double value = 0;
   if (S.isText() && readLocaleNumber(t, value) == NumberRead::Ok) return value;
-  size_t kept = 0;
-  while (kept < t.size() &&
-         readLocaleNumber(TextView(t).substr(0, kept + 1), value) == NumberRead::Ok)
-    ++kept;
+  size_t kept = numericPrefixLength(t);
   if (kept == 0) return 0;
   TextView piece = TextView(t).substr(0, kept);
   // A piece with a full stop is read with "." as the decimal point.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "qor/automation.h"
@@ -108,7 +109,8 @@ TEST(PointDecimalReader, ReadsFromTheStart) {
       {u".5", 0.5},         {u"1,5", 1},         {u"+4", 4},         {u"1D2", 100},
   };
   for (const auto& [t, v] : cases) EXPECT_EQ(readPointDecimal(t), v);
-  EXPECT_EQ(errorOf([] { readPointDecimal(u"1e999"); }), 6);
+  EXPECT_EQ(readPointDecimal(u"1e999"), DBL_MAX);
+  EXPECT_EQ(readPointDecimal(u"-1e999"), -DBL_MAX);
   EXPECT_EQ(readPointDecimal(u"1e-999"), 0);
 }
 
@@ -163,6 +165,32 @@ TEST(Conversions, ValueArithmetic) {
   EXPECT_TRUE(addValues(Variant::null(), Variant(1.0)).isNull());
   EXPECT_EQ(errorOf([] { addValues(Variant(u"x"), Variant(1.0)); }), 13);
   resetRegional();
+}
+
+}  // namespace
+
+namespace {
+
+// The prefix walk must agree with the reader on every prefix: compare it with
+// growing the piece one character at a time over random texts.
+TEST(NumericPrefix, AgreesWithTheReaderPieceByPiece) {
+  const Regional& it = *regionalPreset("it-IT");
+  const char16_t alphabet[] = u"0123456789 +-.,eEdD&hHfFx";
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 20000; ++round) {
+    Text t;
+    size_t len = next() % 14;
+    for (size_t i = 0; i < len; ++i) t.push_back(alphabet[(next() >> 8) % (sizeof alphabet / 2 - 1)]);
+    if (round % 3 == 0) t.insert(0, 1, u'1');
+    size_t brute = 0;
+    double v;
+    while (brute < t.size() && readLocaleNumber(TextView(t).substr(0, brute + 1), v, it) == NumberRead::Ok) ++brute;
+    ASSERT_EQ(numericPrefixLength(t, it), brute) << std::string(t.begin(), t.end());
+  }
+  EXPECT_EQ(numericPrefixLength(Text(400, u'9'), it), 308u);  // 309 nines overflow
+  EXPECT_EQ(numericPrefixLength(u"12,5 kg", it), 5u);
+  EXPECT_EQ(numericPrefixLength(u"1" + Text(100000, u' ') + u"x", it), 100001u);
 }
 
 }  // namespace

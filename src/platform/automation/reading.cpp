@@ -1,6 +1,7 @@
 // The reading rules for numbers: the numeric test and the locale number
 // reader are one grammar (readLocaleNumber), so they can never disagree; the
 // point-decimal reader; value comparison.
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -137,6 +138,97 @@ NumberRead readLocaleNumber(TextView t, double& out, const Regional& r) {
   return text.convert(negative, magnitude, out);
 }
 
+size_t numericPrefixLength(TextView t, const Regional& r) {
+  // The grammar of readLocaleNumber as a state machine over the prefixes: a
+  // prefix passes when the machine ends in an accepting state (and its value
+  // fits a double, checked after the walk).
+  enum State { Lead, Sign, Whole, Point, Fraction, ExpMark, ExpSign, ExpDigits, Trail, Amp, Hex0, Hex, HexTrail };
+  State s = Lead;
+  int hexDigits = 0;
+  size_t n = 0;
+  for (char16_t c : t) {
+    bool digit = isDigit(c);
+    bool expMark = c == u'e' || c == u'E' || c == u'd' || c == u'D';
+    bool accepting = false;
+    switch (s) {
+      case Lead:
+        if (c == u' ') s = Lead;
+        else if (c == u'+' || c == u'-') s = Sign;
+        else if (digit) s = Whole, accepting = true;
+        else if (c == r.decimal) s = Point;
+        else if (c == u'&') s = Amp;
+        else return n;
+        break;
+      case Sign:
+        if (digit) s = Whole, accepting = true;
+        else if (c == r.decimal) s = Point;
+        else return n;
+        break;
+      case Whole:
+        accepting = true;
+        if (digit || c == r.group) s = Whole;
+        else if (c == r.decimal) s = Fraction;
+        else if (expMark) s = ExpMark, accepting = false;
+        else if (c == u' ') s = Trail;
+        else return n;
+        break;
+      case Point:
+        if (digit) s = Fraction, accepting = true;
+        else return n;
+        break;
+      case Fraction:
+        accepting = true;
+        if (digit) s = Fraction;
+        else if (expMark) s = ExpMark, accepting = false;
+        else if (c == u' ') s = Trail;
+        else return n;
+        break;
+      case ExpMark:
+        if (c == u'+' || c == u'-') s = ExpSign;
+        else if (digit) s = ExpDigits, accepting = true;
+        else return n;
+        break;
+      case ExpSign:
+        if (digit) s = ExpDigits, accepting = true;
+        else return n;
+        break;
+      case ExpDigits:
+      case Trail:
+        if (digit && s == ExpDigits) accepting = true;
+        else if (c == u' ') s = Trail, accepting = true;
+        else return n;
+        break;
+      case Amp:
+        if (c == u'h' || c == u'H') s = Hex0;
+        else return n;
+        break;
+      case Hex0:
+      case Hex:
+        if (hexValue(c) >= 0) s = Hex, accepting = ++hexDigits <= 8;
+        else if (s == Hex && c == u' ') s = HexTrail, accepting = true;
+        else return n;
+        break;
+      case HexTrail:
+        if (c == u' ') accepting = true;
+        else return n;
+        break;
+    }
+    if (!accepting) return n;
+    ++n;
+  }
+  // Every piece up to n is well formed; a value too large for a double stays
+  // too large as the piece grows, so the first piece that overflows (found by
+  // halving) ends the growth.
+  double v;
+  if (n == 0 || readLocaleNumber(t.substr(0, n), v, r) == NumberRead::Ok) return n;
+  size_t lo = 0, hi = n;  // lo passes (or is empty), hi overflows
+  while (hi - lo > 1) {
+    size_t mid = lo + (hi - lo) / 2;
+    (readLocaleNumber(t.substr(0, mid), v, r) == NumberRead::Ok ? lo : hi) = mid;
+  }
+  return lo;
+}
+
 bool isNumeric(const Variant& v) {
   switch (v.type()) {
     case VarType::Empty:
@@ -195,7 +287,7 @@ double readPointDecimal(TextView t) {
   if (res.ec == std::errc::result_out_of_range) {
     // from_chars reports underflow and overflow alike; an overflow needs a
     // result too large for a double, which the runtime reports as overflow.
-    if (whole + exponent > 0) raise(kOverflow);
+    if (whole + exponent > 0) return num[0] == '-' ? -DBL_MAX : DBL_MAX;
     return 0;
   }
   return v;

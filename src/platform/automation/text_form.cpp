@@ -1,7 +1,6 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/automation/calendar.h"
@@ -81,6 +80,13 @@ SignificantDigits significantDigits(double x, int sig) {
 
 namespace {
 
+void appendNumber(Text& out, int value, bool twoDigits) {
+  if (twoDigits && value >= 0 && value < 10) out.push_back(u'0');
+  char b[16];
+  char* end = std::to_chars(b, b + sizeof b, value).ptr;
+  out.append(b, end);
+}
+
 Text floatingText(double x, int sig, char16_t decimal) {
   if (x == 0) return u"0";
   if (std::isnan(x)) return u"NaN";
@@ -112,19 +118,10 @@ Text floatingText(double x, int sig, char16_t decimal) {
   }
   out.push_back(u'E');
   out.push_back(g.exp10 < 0 ? u'-' : u'+');
-  int e = std::abs(g.exp10);
-  char eb[16];
-  std::snprintf(eb, sizeof eb, "%02d", e);
-  for (const char* p = eb; *p; ++p) out.push_back(static_cast<char16_t>(*p));
+  appendNumber(out, std::abs(g.exp10), true);
   return out;
 }
 
-void appendNumber(Text& out, int value, bool twoDigits) {
-  if (twoDigits && value < 10) out.push_back(u'0');
-  char b[16];
-  std::snprintf(b, sizeof b, "%d", value);
-  for (const char* p = b; *p; ++p) out.push_back(static_cast<char16_t>(*p));
-}
 
 }  // namespace
 
@@ -134,10 +131,8 @@ Text singleText(float f, const Regional& r) { return floatingText(static_cast<do
 
 Text longText(int64_t n) {
   char b[24];
-  std::snprintf(b, sizeof b, "%lld", static_cast<long long>(n));
-  Text out;
-  for (const char* p = b; *p; ++p) out.push_back(static_cast<char16_t>(*p));
-  return out;
+  char* end = std::to_chars(b, b + sizeof b, n).ptr;
+  return Text(b, end);
 }
 
 Text dateText(double serial, const Regional& r) {
