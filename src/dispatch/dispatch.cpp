@@ -19,13 +19,18 @@ constexpr int32_t kFirstDispid = 0x60030000;
 char16_t fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
 // Member names are ASCII letters, digits and "_": c | 0x20 folds the case of
-// letters without a branch, good enough for a hash; equality is exact first
-// (hosts mostly spell names as declared), then case-insensitive.
+// letters without a branch, good enough for a hash. The hash looks at the
+// length and four characters only; the few names it does not tell apart are
+// told by the comparison. Equality is exact first (hosts mostly spell names
+// as declared), then case-insensitive.
 struct FoldHash {
   size_t operator()(std::u16string_view s) const noexcept {
-    size_t h = 1469598103934665603ull;
-    for (char16_t c : s) h = (h ^ (c | 0x20u)) * 1099511628211ull;
-    return h;
+    size_t n = s.size();
+    if (n == 0) return 0;
+    auto at = [&](size_t i) { return static_cast<size_t>(s[i] | 0x20u); };
+    size_t h = n * 0x9E3779B97F4A7C15ull;
+    h ^= at(0) | at(n / 2) << 16 | at(n - 1) << 32 | at(n > 1 ? 1 : 0) << 48;
+    return h * 0xBF58476D1CE4E5B9ull >> 17;
   }
 };
 struct FoldEq {
