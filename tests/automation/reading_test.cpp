@@ -4,19 +4,13 @@
 #include <cmath>
 
 #include "qor/automation.h"
+#include "support/test_util.h"
 
 using namespace qor;
 
 namespace {
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qor::test::errorOf;
 
 struct ReadCase {
   const char16_t* text;

@@ -5,16 +5,14 @@
 #include "dispatch/table.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
+#include "support/test_util.h"
 
 using namespace qor;
 
 namespace {
 
-class Dispatch : public ::testing::Test {
+class Dispatch : public test::ItalianTest {
  protected:
-  void SetUp() override { setRegional(*regionalPreset("it-IT")); }
-  void TearDown() override { resetRegional(); }
-
   Variant call(TextView name, std::vector<Variant>& args) { return dispatch::call(obj, name, args); }
   int errorOf(TextView name, std::vector<Variant> args) {
     try {

@@ -8,26 +8,17 @@
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
 #include "support/recording_platform.h"
+#include "support/test_util.h"
 
 using namespace qor;
 using qor::test::RecordingPlatform;
 
 namespace {
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qor::test::errorOf;
 
-class Formatting : public ::testing::Test {
+class Formatting : public test::ItalianTest {
  protected:
-  void SetUp() override { setRegional(*regionalPreset("it-IT")); }
-  void TearDown() override { resetRegional(); }
-
   RecordingPlatform platform;
   Cl_QOR o{platform};
 };

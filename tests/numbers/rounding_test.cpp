@@ -11,24 +11,15 @@
 #include "qor/automation.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
+#include "support/test_util.h"
 
 namespace qor {
 namespace {
 
-// The automation error number a call raises, 0 when it returns.
-int32_t errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qor::test::errorOf;
 
-class RoundingTest : public ::testing::Test {
+class RoundingTest : public test::ItalianTest {
  protected:
-  void SetUp() override { setRegional(*regionalPreset("it-IT")); }
-  void TearDown() override { resetRegional(); }
   Cl_QOR q;
 };
 

@@ -10,23 +10,15 @@
 #include "qor/automation.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
+#include "support/test_util.h"
 
 namespace qor {
 namespace {
 
-int32_t errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qor::test::errorOf;
 
-class Num2LetTest : public ::testing::Test {
+class Num2LetTest : public test::ItalianTest {
  protected:
-  void SetUp() override { setRegional(*regionalPreset("it-IT")); }
-  void TearDown() override { resetRegional(); }
   Cl_QOR q;
 };
 

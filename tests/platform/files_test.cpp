@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qor/platform.h"
+#include "support/test_util.h"
 
 namespace fs = std::filesystem;
 using qor::FileMode;
@@ -19,14 +20,7 @@ using qor::Text;
 
 namespace {
 
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const qor::AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qor::test::errorOf;
 
 class PlatformFiles : public ::testing::Test {
  protected:

@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "qor/platform.h"
+#include "support/test_util.h"
 
 namespace fs = std::filesystem;
 using qor::Text;
 
 namespace {
+
+using qor::test::errorOf;
 
 TEST(PlatformCommandLine, SplitsAsTheWindowsRuntime) {
   struct Case {
@@ -80,15 +83,6 @@ std::optional<std::string> waitForContent(const fs::path& p) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return std::nullopt;
-}
-
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const qor::AutomationError& e) {
-    return e.number();
-  }
-  return 0;
 }
 
 class PlatformProcess : public ::testing::Test {

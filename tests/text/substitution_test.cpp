@@ -7,9 +7,12 @@
 #include "qor/automation.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
+#include "support/test_util.h"
 
 namespace qor {
 namespace {
+
+using qor::test::errorOf;
 
 using namespace std::string_literals;
 using V = Variant;
@@ -17,20 +20,8 @@ using V = Variant;
 constexpr char16_t kGrave = u'`';
 const Text kSection = u"\u00A7";
 
-class Substitution : public ::testing::Test {
+class Substitution : public test::ItalianTest {
  protected:
-  void SetUp() override { setRegional(*regionalPreset("it-IT")); }
-  void TearDown() override { resetRegional(); }
-
-  static int errorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const AutomationError& e) {
-      return e.number();
-    }
-    return 0;
-  }
-
   Cl_QOR o;
 };
 

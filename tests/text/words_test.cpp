@@ -11,19 +11,12 @@
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
 #include "qor/host.h"
+#include "support/test_util.h"
 
 namespace qor {
 namespace {
 
-// The automation error number a call raises, 0 when it returns.
-int32_t errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qor::test::errorOf;
 
 // A one-dimensional array from 1 to n, every element holding `fill`.
 SafeArray vectorOf(int32_t n, VarType element = VarType::Variant, Variant fill = Variant()) {
@@ -45,10 +38,8 @@ Text wordsText(int n) {
   return t;
 }
 
-class WordsTest : public ::testing::Test {
+class WordsTest : public test::ItalianTest {
  protected:
-  void SetUp() override { setRegional(*regionalPreset("it-IT")); }
-  void TearDown() override { resetRegional(); }
   Cl_QOR q;
 };
 
