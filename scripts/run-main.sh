@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+scripts/build.sh build
 
 export QOR_PREFIX=${QOR_PREFIX:-$(mktemp -d)}
 show() { printf '$ %s\n' "$*"; "$@"; echo; }

@@ -24,7 +24,12 @@ namespace detail {
 
 [[noreturn]] inline void badValue(const std::string& what) { throw JsonError(what); }
 
-inline std::string quoted(TextView t) { return "\"" + toUtf8(t) + "\""; }
+inline std::string quoted(TextView t) {
+  std::string out = "\"";
+  out += toUtf8(t);
+  out += '"';
+  return out;
+}
 
 inline std::optional<double> literalDouble(const std::string& s) {
   double d = 0;
