@@ -65,6 +65,24 @@ class AnchorTree {
   size_t top_ = 1;
 };
 
+// The words of a trimmed text as ParseWord splits it: word k (from 1) runs
+// from its start to the next space; two spaces in a row enclose an empty
+// word. Calls f(k, word, start from 1) for each and returns the count.
+template <class F>
+int32_t forEachWord(TextView t, F&& f) {
+  if (t.empty()) return 0;
+  int32_t k = 0;
+  size_t start = 0;
+  for (;;) {
+    ++k;
+    size_t space = t.find(kSpace, start);
+    size_t end = space == TextView::npos ? t.size() : space;
+    f(k, t.substr(start, end - start), start + 1);
+    if (space == TextView::npos) return k;
+    start = space + 1;
+  }
+}
+
 size_t leadingSpaces(TextView t) {
   size_t i = 0;
   while (i < t.size() && t[i] == kSpace) ++i;
@@ -75,20 +93,10 @@ size_t leadingSpaces(TextView t) {
 
 int32_t Cl_QOR::ParseWord(const Variant& S0, SafeArray& Wd, SafeArray& Pos) {
   const Text whole = textForm(S0);
-  const TextView t = trimView(whole);
-  if (t.empty()) return 0;
-  int32_t k = 0;
-  size_t start = 0;
-  for (;;) {
-    ++k;
-    size_t space = t.find(kSpace, start);
-    size_t end = space == TextView::npos ? t.size() : space;
-    Wd.put(k, Variant(t.substr(start, end - start)));
-    Pos.put(k, Variant(static_cast<int32_t>(start + 1)));
-    if (space == TextView::npos) break;
-    start = space + 1;
-  }
-  return k;
+  return forEachWord(trimView(whole), [&](int32_t k, TextView word, size_t start) {
+    Wd.put(k, Variant(word));
+    Pos.put(k, Variant(static_cast<int32_t>(start)));
+  });
 }
 
 Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
@@ -96,9 +104,13 @@ Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
   const int32_t spaces = toLong(Spac);
   if (spaces <= 0) return t;
 
-  SafeArray words(VarType::Variant, {{0, kWordSlots}});
-  SafeArray positions(VarType::Variant, {{0, kWordSlots}});
-  const int32_t n = ParseWord(Variant(t), words, positions);
+  // The word positions, split as ParseWord splits; the words are held in
+  // arrays indexed 0 to 100, so a 101st word is out of their range.
+  std::vector<int32_t> positions(1, 0);
+  const int32_t n = forEachWord(trimView(t), [&](int32_t k, TextView, size_t start) {
+    if (k >= kWordSlots) raise(kSubscript);
+    positions.push_back(static_cast<int32_t>(start));
+  });
   if (n <= 1) return t;
   if (static_cast<int64_t>(t.size()) + spaces > kMaxTextLength) raise(kOutOfMemory);
 
@@ -115,13 +127,13 @@ Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
     // round that reached it, the first gaps the extra ones.
     const int32_t perGap = spaces / gaps, extra = spaces % gaps;
     for (int32_t k = 2; k <= n; ++k)
-      inserts.emplace_back(static_cast<size_t>(positions.at(k).as<int32_t>()),
+      inserts.emplace_back(static_cast<size_t>(positions[static_cast<size_t>(k)]),
                            perGap + (k - 1 <= extra ? 1 : 0));
   } else {
     // Hand the spaces out round by round; before word k in round r, the
     // spaces given so far to gaps 2 to k number r * (k - 1) + (k - 2).
     std::vector<int64_t> start(static_cast<size_t>(n) + 1);
-    for (int32_t k = 2; k <= n; ++k) start[static_cast<size_t>(k)] = positions.at(k).as<int32_t>();
+    for (int32_t k = 2; k <= n; ++k) start[static_cast<size_t>(k)] = positions[static_cast<size_t>(k)];
     AnchorTree tree(body.size());
     std::vector<int32_t> counts(body.size() + 2, 0);
     int64_t round = 0;
