@@ -234,13 +234,14 @@ Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
     for (size_t i = 0; i < args.size(); ++i)
       if (before.has(i) && !a.slot_[i]->sameAs(*before.get(i))) args[i] = std::move(*a.slot_[i]);
   };
-  Variant result;
-  try {
-    result = m.invoke(object, a);
-  } catch (...) {
-    writeBack();
-    throw;
-  }
+  Variant result = [&] {
+    try {
+      return m.invoke(object, a);
+    } catch (...) {
+      writeBack();
+      throw;
+    }
+  }();
   writeBack();
   return result;
 }
