@@ -306,7 +306,8 @@ Text doubleText(double d, const Regional& r = regional());
 // The same for single-precision values, with 7 significant digits.
 Text singleText(float f, const Regional& r = regional());
 Text longText(int64_t n);
-// Date, time or both, by the regional short date and time patterns.
+// Date, time or both, by the regional short date and time patterns; a
+// serial outside the automation range has no text (error 5).
 Text dateText(double serial, const Regional& r = regional());
 
 // The text form of a variant: the variant joined to the empty text. Null and
@@ -353,6 +354,9 @@ int16_t toInteger(const Variant& v);
 int32_t toLong(const Variant& v);
 bool toBoolean(const Variant& v);
 double toDate(const Variant& v);
+// Whether a serial is a date of the automation range, 1 January 100 to
+// 31 December 9999 (the fraction before day -657434 still belongs to it).
+inline bool isDateSerial(double d) { return d > -657435.0 && d < 2958466.0; }
 
 // Double to integer: nearest, ties to the even neighbour; overflow error.
 int16_t roundToInteger(double d);

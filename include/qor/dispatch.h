@@ -129,7 +129,7 @@ class Args {
     return *slot_[i];
   }
 
-  Variant* slot_[kMax] = {};
+  Variant* slot_[kMax];  // set for every parameter before the invoker runs
   Slots local_;
 };
 

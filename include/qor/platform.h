@@ -83,10 +83,9 @@ class Platform {
   virtual std::string hostPath(TextView windowsPath);
   // The prefix folder, created on first use with mode 0700.
   virtual std::string prefix();
-  FileTable& files() { return files_; }
-
- private:
-  FileTable files_;
+  // The numbered files of the process: one table, whichever platform object
+  // reaches it, as the runtime had.
+  FileTable& files();
 };
 
 // The Linux platform: user interface on the terminal when there is one,

@@ -228,10 +228,21 @@ Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
     if (p.byRef) before.emplace(i, v);
   }
 
-  Variant result = m.invoke(object, a);
-
-  for (size_t i = 0; i < args.size(); ++i)
-    if (before.has(i) && !a.slot_[i]->sameAs(*before.get(i))) args[i] = std::move(*a.slot_[i]);
+  // What the member wrote into converted by-reference arguments reaches the
+  // caller, also when it fails after writing.
+  auto writeBack = [&] {
+    for (size_t i = 0; i < args.size(); ++i)
+      if (before.has(i) && !a.slot_[i]->sameAs(*before.get(i))) args[i] = std::move(*a.slot_[i]);
+  };
+  Variant result = [&] {
+    try {
+      return m.invoke(object, a);
+    } catch (...) {
+      writeBack();
+      throw;
+    }
+  }();
+  writeBack();
   return result;
 }
 

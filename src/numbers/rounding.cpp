@@ -165,8 +165,14 @@ double Cl_QOR::CalcIVA(double Impo, float Perc, int16_t ArroDec) {
     // only an exact half goes back toward zero, that is up, the way halves of
     // positive amounts go.
     if (!endsOnHalf(tv, reg.decimal, ArroDec)) return r;
-  } else if (tv.size() <= tr.size() || tv[tr.size()] < u'5') {
-    return r;
+  } else {
+    // The first dropped digit stands ArroDec places after v's separator. (It
+    // is not at the length of r's text: that text drops trailing zeros and
+    // may have no separator, which would leave 0.105, 1.005 or 2.5 rounded
+    // down.)
+    const size_t sep = tv.find(reg.decimal);
+    const size_t at = sep + 1 + static_cast<size_t>(ArroDec);
+    if (sep == Text::npos || at >= tv.size() || tv[at] < u'5') return r;
   }
   r = r + lastUnit(ArroDec);
   return roundDecimals(r, ArroDec);

@@ -150,6 +150,16 @@ TEST(Conversions, VariantsToTypes) {
   resetRegional();
 }
 
+TEST(Conversions, DatesKeepToTheAutomationRange) {
+  // 1 January 100 is day -657434; the fraction of a day before it still
+  // belongs to that day, but day -657435 is 31 December 99.
+  EXPECT_EQ(toDate(Variant(-657434.0)), -657434.0);
+  EXPECT_EQ(toDate(Variant(-657434.5)), -657434.5);
+  EXPECT_EQ(toDate(Variant(2958465.5)), 2958465.5);
+  EXPECT_EQ(errorOf([] { toDate(Variant(-657435.0)); }), 6);
+  EXPECT_EQ(errorOf([] { toDate(Variant(2958466.0)); }), 6);
+}
+
 TEST(Conversions, ValueArithmetic) {
   setRegional(*regionalPreset("it-IT"));
   EXPECT_TRUE(addValues(Variant(), Variant(1.0)).sameAs(Variant(1.0)));

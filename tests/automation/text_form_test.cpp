@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "qor/automation.h"
+#include "support/test_util.h"
 
 using namespace qor;
 
@@ -77,6 +78,17 @@ TEST_F(TextForm, DatesByRegionalPatterns) {
   EXPECT_EQ(dateText(-1.25, it), u"29/12/1899 06:00:00");
   EXPECT_EQ(dateText(39076.75, us), u"12/25/2006 6:00:00 PM");
   EXPECT_EQ(dateText(1.0, us), u"12/31/1899");
+}
+
+// A date variant can carry any double; one outside 1 January 100 to
+// 31 December 9999 (or not a number at all) has no date text and is an error,
+// as the runtime refuses to convert it.
+TEST_F(TextForm, DatesOutsideTheAutomationRangeHaveNoText) {
+  const double outside[] = {2958466.0, -657435.0, 1e308, -1e308, NAN, INFINITY};
+  for (double serial : outside) {
+    EXPECT_NE(test::errorOf([&] { dateText(serial, it); }), 0) << serial;
+  }
+  EXPECT_EQ(dateText(2958465.5, it), u"31/12/9999 12:00:00");
 }
 
 TEST_F(TextForm, VariantsJoinedToTheEmptyText) {

@@ -55,6 +55,23 @@ TEST_F(Dispatch, WritesBackWhatTheMemberChanged) {
   EXPECT_TRUE(args[3].sameAs(Variant(false)));
 }
 
+// A member that fails still leaves in the caller's variables what it had
+// already written to them, also where the argument was converted for the call.
+TEST_F(Dispatch, WriteBacksMadeBeforeAFailureReachTheCaller) {
+  const dispatch::Member writesThenFails{
+      u"WritesThenFails", 0, dispatch::Kind::Method, dispatch::Type::Void,
+      {dispatch::ref(u"S", dispatch::Type::Text), dispatch::ref(u"N", dispatch::Type::Integer)},
+      [](Cl_QOR&, dispatch::Args& a) -> Variant {
+        a.text(0) = u"scritto";
+        a.integer(1) = 1;
+        qor::raise(kInvalidCall);
+      }};
+  std::vector<Variant> args{Variant(5), Variant(u"7")};  // both converted for the call
+  EXPECT_EQ(test::errorOf([&] { dispatch::call(obj, writesThenFails, args); }), 5);
+  EXPECT_TRUE(args[0].sameAs(Variant(u"scritto")));
+  EXPECT_TRUE(args[1].sameAs(Variant(int16_t{1})));
+}
+
 TEST_F(Dispatch, NamesIgnoreCaseAndOptionalArgumentsTakeTheirDefaults) {
   std::vector<Variant> args{Variant(u"ab"), Variant(int16_t{5})};
   EXPECT_EQ(call(u"METTIINCENTRO", args).text(), u"  ab ");

@@ -111,10 +111,13 @@ TEST_F(RoundingTest, CalcIVARoundsHalfUpOnTheDecimalText) {
       {12.25, 22, 0, 3},     // 2.695
       {12.3, 22, 2, 2.71},   // 2.706 goes down
       {1e6, 22.1f, 3, 221000.004},  // the rate is a single widened to double
-      // The dropped digit is read at the length of r's text, which drops its
-      // trailing zeros: 0.105 and 1.005 stay down, as they always have.
-      {0.525, 20, 2, 0.1},
-      {5.025, 20, 2, 1},
+      // The dropped digit is the one after the kept decimals, also when r's
+      // text is shorter (trailing zeros, or no decimals at all).
+      {0.525, 20, 2, 0.11},   // 0.105
+      {5.025, 20, 2, 1.01},   // 1.005
+      {12.5, 20, 0, 3},       // 2.5
+      {50.025, 20, 2, 10.01}, // 10.005
+      {0.52, 20, 2, 0.1},     // 0.104 stays down
       // A tiny amount written with an exponent rounds to 0, not up a cent.
       {1e-16, 50, 2, 0},
       // Negative amounts: the nearest step, and a half toward zero.

@@ -212,6 +212,18 @@ TEST_F(PlatformFiles, PermissionDeniedIsAnAccessError) {
             qor::kPathFileAccess);
 }
 
+// The numbers belong to the process, as the runtime's did: a number opened
+// through one platform object is open for every other one.
+TEST_F(PlatformFiles, OneTableForTheWholeProcess) {
+  qor::LinuxPlatform first, second;
+  write("shared.txt", "x");
+  const int16_t n = first.files().freeFile();
+  first.files().open(n, path("shared.txt"), FileMode::Input);
+  EXPECT_TRUE(second.files().isOpen(n));
+  EXPECT_TRUE(qor::currentPlatform().files().isOpen(n));
+  first.files().close(n);
+}
+
 TEST_F(PlatformFiles, CloseOfANumberNotOpenDoesNothing) {
   files_.close(5);
   files_.closeAll();

@@ -92,6 +92,25 @@ TEST_F(PlatformPaths, WindowsPathsMapIntoThePrefixAndTheMappedDrives) {
   }
 }
 
+// On Windows ".." at the root of a drive stays at that root, so a Windows
+// path never leaves its drive, nor the prefix.
+TEST_F(PlatformPaths, ParentFoldersStopAtTheRootOfTheDrive) {
+  const std::string prefix = (dir_ / "prefix").string();
+  EnvVar p("QOR_PREFIX", prefix.c_str());
+  EnvVar d("QOR_DRIVE_D", (dir_ / "dati").c_str());
+  const fs::path c = fs::path(prefix) / "drive_c";
+  const std::pair<std::u16string, fs::path> cases[] = {
+      {u"C:\\Dati\\..\\win.ini", c / "win.ini"},
+      {u"C:\\..\\win.ini", c / "win.ini"},
+      {u"C:\\Dati\\..\\..\\..\\..\\Windows\\win.ini", c / "Windows" / "win.ini"},
+      {u"D:\\..\\x.txt", dir_ / "dati" / "x.txt"},
+  };
+  for (const auto& [windows, host] : cases) {
+    const std::string mapped = platform_.hostPath(windows);
+    EXPECT_EQ(fs::path(mapped).lexically_normal(), host) << mapped;
+  }
+}
+
 TEST_F(PlatformPaths, TheRootDriveMapsToTheFilesystemRoot) {
   EnvVar d("QOR_DRIVE_Z", "/");
   EXPECT_EQ(platform_.hostPath(u"Z:\\etc\\hosts"), "/etc/hosts");

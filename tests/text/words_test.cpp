@@ -325,6 +325,9 @@ TEST_F(WordsTest, Capital) {
   } cases[] = {
       {u"mARIO rossi", u"Mario rossi"}, {u"", u""}, {u"èlla", u"Èlla"},
       {u"ÀNGELO", u"Àngelo"},          {u" ab", u" ab"}, {u"1ABC", u"1abc"},
+      {u"\u0192A", u"\u0191a"},          // the hooked f of code 131 has a capital
+      {u"a\u0191", u"A\u0192"},
+      {u"\u03ACΛΦΑ", u"\u0386λφα"},      // Greek vowels with an accent
   };
   for (auto& c : cases) {
     EXPECT_EQ(q.Capital(c.s), c.expected) << toUtf8(c.s);

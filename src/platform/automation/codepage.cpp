@@ -115,6 +115,11 @@ char16_t upperChar(char16_t c) {
     if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
     return (c % 2 == 1) ? static_cast<char16_t>(c - 1) : c;
   }
+  if (c == 0x192) return 0x191;  // ƒ, a letter of the code page
+  if (c == 0x3AC) return 0x386;  // accented Greek vowels
+  if (c >= 0x3AD && c <= 0x3AF) return static_cast<char16_t>(c - 37);
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return static_cast<char16_t>(c - 63);
   if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return static_cast<char16_t>(c - 32);
   if (c == 0x3C2) return 0x3A3;
   if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 32);
@@ -133,6 +138,11 @@ char16_t lowerChar(char16_t c) {
     if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
     return (c % 2 == 0) ? static_cast<char16_t>(c + 1) : c;
   }
+  if (c == 0x191) return 0x192;
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return static_cast<char16_t>(c + 37);
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return static_cast<char16_t>(c + 63);
   if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return static_cast<char16_t>(c + 32);
   if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 32);
   if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 80);

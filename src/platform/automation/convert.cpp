@@ -84,8 +84,7 @@ double toDate(const Variant& v) {
   if (v.is<DateValue>()) return v.as<DateValue>().serial;
   if (v.isText()) raise(kTypeMismatch);  // texts need the locale date reader
   double d = toDouble(v);
-  // The automation date range: 1 January 100 to 31 December 9999.
-  if (!(d >= -657435.0 && d < 2958466.0)) raise(kOverflow);
+  if (!isDateSerial(d)) raise(kOverflow);
   return d;
 }
 
@@ -103,7 +102,7 @@ Variant arithmetic(const Variant& a, const Variant& b, double sign) {
   // A date moved by a number of days stays a date; the difference of two dates
   // is a number of days.
   if ((aDate || bDate) && !(sign < 0 && aDate && bDate)) {
-    if (!(r >= -657435.0 && r < 2958466.0)) raise(kOverflow);
+    if (!isDateSerial(r)) raise(kOverflow);
     return Variant::date(r);
   }
   if (std::isinf(r)) raise(kOverflow);

@@ -136,6 +136,7 @@ Text longText(int64_t n) {
 }
 
 Text dateText(double serial, const Regional& r) {
+  if (!isDateSerial(serial)) raise(kInvalidCall);
   DateParts p = partsFromSerial(serial);
   bool hasTime = p.hour || p.minute || p.second;
   Text out;

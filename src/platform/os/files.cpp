@@ -251,4 +251,9 @@ void FileTable::closeAll() {
   if (failed) raise(writeError(failed));
 }
 
+FileTable& Platform::files() {
+  static FileTable table;
+  return table;
+}
+
 }  // namespace qor

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qor/platform.h"
@@ -64,6 +65,34 @@ void slashes(std::string& s) {
   }
 }
 
+// The part of a drive path after "X:", with "." and ".." worked out as
+// Windows does: ".." at the root of the drive stays there, so a Windows path
+// never leaves its drive. There is no current folder per drive: "C:" and
+// "C:name" start at the root.
+std::string withinDrive(const std::string& rest) {
+  std::vector<std::string_view> parts;
+  std::string_view r(rest);
+  size_t start = 0;
+  while (start <= r.size()) {
+    size_t slash = r.find('/', start);
+    if (slash == std::string_view::npos) slash = r.size();
+    std::string_view part = r.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  std::string out;
+  for (std::string_view part : parts) {
+    out += '/';
+    out += part;
+  }
+  if (out.empty() || (!r.empty() && r.back() == '/')) out += '/';
+  return out;
+}
+
 }  // namespace
 
 std::string Platform::prefix() {
@@ -105,8 +134,7 @@ std::string Platform::hostPath(TextView windowsPath) {
     slashes(rest);
     // There is no current folder per drive: "C:" and "C:name" start at the
     // drive's root.
-    if (rest.empty() || rest.front() != '/') rest.insert(0, 1, '/');
-    return root + rest;
+    return root + withinDrive(rest);
   }
   std::string path = toUtf8(windowsPath);
   slashes(path);
