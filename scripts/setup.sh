@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs from Debian's archive whatever the build, the tests, the
-# benchmarks and the fuzz targets need and is missing. Runs as root or through sudo.
+# Installs from Debian's archive whatever the build, the tests and the
+# benchmarks need and is missing. Runs as root or through sudo. (The fuzz
+# targets also need clang and libclang-rt-14-dev; they are not part of the
+# two commands.)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev libcurl4-openssl-dev python3-num2words
-          clang libclang-rt-14-dev)  # the fuzz targets: clang and its libFuzzer runtime
+          libsqlite3-dev libcurl4-openssl-dev python3-num2words)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -26,6 +26,10 @@ class JsonError : public std::runtime_error {
 struct Json {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
 
+  // Declared so that clang accepts the vector of pairs of the incomplete Json
+  // below (as GCC does without it).
+  Json() = default;
+
   Kind kind = Kind::Null;
   bool boolean = false;
   std::string number;  // the literal, as written
