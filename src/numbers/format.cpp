@@ -34,6 +34,15 @@ Text fieldPicture(int Lun, int Dec, int& wholeLength) {
   return p;
 }
 
+// The warning both formatters show when the width cannot hold the decimals;
+// once it is closed, the value is read and laid out by the fallback picture
+// (so a text that is not a number fails after the box).
+Text formatError(Platform& platform, const Variant& N, bool zero, TextView fallback) {
+  platform.messageBox(u"ERRORE di formato in Function FmtNum!", u"FmtNum", MsgIcon::Exclamation,
+                      MsgButtons::OK);
+  return layOutRight(zero ? 0 : finiteValue(N), fallback, 15);
+}
+
 // A "'" every three digit places of the whole part, from the right.
 void putGroupMarks(Text& picture, int wholeLength) {
   for (int pos = wholeLength - 3; pos >= 1; pos -= 4)
@@ -54,11 +63,7 @@ void applyFill(Text& t, const Text& fill) {
 Text Cl_QOR::FmtNum(const Variant& N, int16_t Lun, int16_t Dec, ByRef<bool> Fl_Mig,
                     const Text& Fill_Num, int16_t MaxEndingZeros) {
   const bool zero = N.isNull() || N.isEmpty() || (N.isText() && N.text().empty());
-  if (Dec >= 1 && Lun < Dec + 2) {
-    platform().messageBox(u"ERRORE di formato in Function FmtNum!", u"FmtNum", MsgIcon::Exclamation,
-                          MsgButtons::OK);
-    return layOutRight(zero ? 0 : finiteValue(N), u"0000000000Z.ZZZ", 15);
-  }
+  if (Dec >= 1 && Lun < Dec + 2) return formatError(platform(), N, zero, u"0000000000Z.ZZZ");
   int wholeLength = 0;
   Text picture = fieldPicture(Lun, Dec, wholeLength);
   const double v = zero ? 0 : finiteValue(N);
@@ -132,11 +137,7 @@ Text Cl_QOR::FmtNumOld(const Variant& N, int16_t Lun, ByRef<int16_t> Dec, ByRef<
   int16_t& dec = Dec.get();
   if (dec < 0) dec = 0;
   const bool zero = N.isNull() || N.isEmpty();
-  if (dec >= 1 && Lun < dec + 2) {
-    platform().messageBox(u"ERRORE di formato in Function FmtNum!", u"FmtNum", MsgIcon::Exclamation,
-                          MsgButtons::OK);
-    return layOutRight(zero ? 0 : finiteValue(N), u"00000000000.00000", 15);
-  }
+  if (dec >= 1 && Lun < dec + 2) return formatError(platform(), N, zero, u"00000000000.00000");
   int wholeLength = 0;
   Text picture = fieldPicture(Lun, dec, wholeLength);
   // The empty text is not taken as zero here: it fails as a number.
