@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "dispatch/table.h"
@@ -127,25 +128,37 @@ Variant coerce(const Variant& v, Type t) {
   raise(kTypeMismatch);
 }
 
-// Whether a value already has the declared type, so no conversion is needed.
-bool holdsType(const Variant& v, Type t) {
+// Whether a value already has the declared type, so no conversion is needed:
+// for the scalar types one comparison of the variant's alternative.
+constexpr size_t kNoIndex = ~size_t{0};
+constexpr size_t alternativeOf(Type t) {
   switch (t) {
-    case Type::Variant: return true;
-    case Type::Text: return v.isText();
-    case Type::Integer: return v.is<int16_t>();
-    case Type::Long: return v.is<int32_t>();
-    case Type::Single: return v.is<float>();
-    case Type::Double: return v.is<double>();
-    case Type::Boolean: return v.is<bool>();
-    case Type::Date: return v.is<DateValue>();
-    case Type::Object: return v.isObject();
-    case Type::VariantArray:
-    case Type::TextArray:
-      // An array of the other element type is a type mismatch, raised by coerce.
-      return v.isArray() && (v.array().elementType() == VarType::String) == (t == Type::TextArray);
-    case Type::Void: break;
+    case Type::Text: return 9;
+    case Type::Integer: return 4;
+    case Type::Long: return 5;
+    case Type::Single: return 6;
+    case Type::Double: return 7;
+    case Type::Boolean: return 3;
+    case Type::Date: return 8;
+    case Type::Object: return 10;
+    default: return kNoIndex;
   }
-  return false;
+}
+static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Text), Variant::Storage>, Text>);
+static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Integer), Variant::Storage>, int16_t>);
+static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Long), Variant::Storage>, int32_t>);
+static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Single), Variant::Storage>, float>);
+static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Double), Variant::Storage>, double>);
+static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Boolean), Variant::Storage>, bool>);
+static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Date), Variant::Storage>, DateValue>);
+static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Object), Variant::Storage>, Variant::Object>);
+
+inline bool holdsType(const Variant& v, Type t) {
+  if (t == Type::Variant) return true;
+  if (size_t alt = alternativeOf(t); alt != kNoIndex) return v.storage().index() == alt;
+  // An array of the other element type is a type mismatch, raised by coerce.
+  return (t == Type::VariantArray || t == Type::TextArray) && v.isArray() &&
+         (v.array().elementType() == VarType::String) == (t == Type::TextArray);
 }
 
 Variant zeroOf(Type t) {
