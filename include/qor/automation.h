@@ -142,6 +142,9 @@ class Variant {
   Variant(Object o) : v_(std::move(o)) {}
   Variant(SafeArray a);
   Variant(const char*) = delete;  // texts are UTF-16: write u"..."
+  // Any other pointer would silently become a Boolean.
+  template <class T>
+  Variant(T*) = delete;
 
   static Variant null() { return Variant(NullValue{}); }
   static Variant missing() { return Variant(ErrorValue{kParamNotFound}); }
