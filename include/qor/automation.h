@@ -274,6 +274,8 @@ uint8_t ansiCode(char16_t c);
 char16_t ansiChar(uint8_t code);
 std::string toAnsi(TextView t);
 Text fromAnsi(std::string_view bytes);
+// One code point appended in UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
 // UTF-8 for the operating system; a lone surrogate becomes U+FFFD.
 std::string toUtf8(TextView t);
 Text fromUtf8(std::string_view s);
