@@ -45,6 +45,13 @@ struct Param {
 
 class Args;  // the coerced arguments an invoker reads (internal)
 using Invoker = Variant (*)(Cl_QOR&, Args&);
+struct Member;
+// The short road of a call: when every argument given is already of the
+// declared type and every omitted one is a default the member cannot change,
+// the member is called on the caller's variables (and the stored defaults)
+// directly and its result constructed in out, which holds Empty; false
+// (nothing done) otherwise.
+using Direct = bool (*)(Cl_QOR&, const Member&, std::span<Variant> args, Variant& out);
 
 struct Member {
   const char16_t* name;
@@ -56,6 +63,7 @@ struct Member {
   Invoker put = nullptr;      // a property's let or set: the value is argument 0
   Type propertyType = Type::Void;
   const char* doc = "";       // one line on what the member does
+  Direct direct = nullptr;
 };
 
 // Every member in the published interface order.

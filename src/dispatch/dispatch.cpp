@@ -36,10 +36,25 @@ struct FoldHash {
     return h * 0xBF58476D1CE4E5B9ull >> 17;
   }
 };
+// Exact equality four code units at a time: names are short, and a call to
+// memcmp costs more than the comparison itself.
+inline bool sameUnits(const char16_t* a, const char16_t* b, size_t n) noexcept {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 struct FoldEq {
   bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
     if (a.size() != b.size()) return false;
-    if (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0) return true;
+    if (sameUnits(a.data(), b.data(), a.size())) return true;
     for (size_t i = 0; i < a.size(); ++i)
       if (fold(a[i]) != fold(b[i])) return false;
     return true;
@@ -100,14 +115,14 @@ struct Registry {
         p.defaultValue = p.hasDefault ? coerce(p.defaultValue, p.type) : zeroOf(p.type);
       }
       members.push_back(Member{e.name, id, e.put ? Kind::Property : Kind::Method, e.result,
-                               std::move(e.params), e.invoke, e.put, e.propertyType, e.doc});
+                               std::move(e.params), e.invoke, e.put, e.propertyType, e.doc, e.direct});
     }
     std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.dispid < b.dispid; });
     for (const Member& m : members) byName.add(&m);
   }
 };
 
-const Registry& registry() {
+[[gnu::always_inline]] inline const Registry& registry() {
   static const Registry r;
   return r;
 }
@@ -200,11 +215,6 @@ int32_t dispatchId(TextView name) {
   return m->dispid;
 }
 
-Variant call(Cl_QOR& object, TextView name, std::span<Variant> args) {
-  const Member* m = find(name);
-  if (!m) raise(kNoSuchMember);
-  return call(object, *m, args);
-}
 
 namespace {
 
@@ -214,7 +224,7 @@ namespace {
 // only a converted argument the member may change keeps its value before the
 // call, to write back just what changed.
 template <class Fail>
-Variant run(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fail) {
+Variant slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fail) {
   Args a;
   if (m.kind == Kind::Property) {
     // No argument reads the property; one assigns it.
@@ -267,7 +277,20 @@ Variant run(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fai
   }
 }
 
+template <class Fail>
+Variant run(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fail) {
+  Variant result;
+  if (!m.direct || !m.direct(object, m, args, result)) result = slowRun(object, m, args, fail);
+  return result;
+}
+
 }  // namespace
+
+Variant call(Cl_QOR& object, TextView name, std::span<Variant> args) {
+  const Member* m = registry().byName.find(name);
+  if (!m) raise(kNoSuchMember);
+  return run(object, *m, args, [](const AutomationError&) -> Variant { throw; });
+}
 
 Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
   return run(object, m, args, [](const AutomationError&) -> Variant { throw; });

@@ -33,6 +33,7 @@ struct Entry {
   Invoker invoke;
   Invoker put = nullptr;
   Type propertyType = Type::Void;
+  Direct direct = nullptr;
 };
 using Rows = std::vector<Entry>;
 
@@ -175,6 +176,55 @@ Variant invoker(Cl_QOR& o, Args& a) {
   return invoke<Fn, R, P...>(o, a, std::index_sequence_for<P...>{});
 }
 
+// The caller's variable itself when it already holds the declared type, else
+// nullptr. A missing marker and arrays (whose element type the row gives)
+// take the full road.
+template <class P>
+auto* exact(Variant& v) {
+  using T = Value<P>;
+  if constexpr (std::is_same_v<T, Variant>) return v.isMissing() ? nullptr : &v;
+  else if constexpr (std::is_same_v<T, SafeArray>) return static_cast<SafeArray*>(nullptr);
+  else if constexpr (std::is_enum_v<T>) return std::get_if<int32_t>(&v.storage());
+  else return std::get_if<T>(&v.storage());
+}
+template <class P, class X>
+decltype(auto) pass(X& x) {
+  if constexpr (std::is_enum_v<Value<P>>) return static_cast<Value<P>>(x);
+  else return (x);
+}
+
+// Argument i, given or omitted: an omitted optional argument the member
+// cannot change is its stored default (already of the declared type).
+template <class P>
+auto* exactOrDefault(const Member& m, std::span<Variant> args, size_t i) {
+  using Ptr = decltype(exact<P>(args[0]));
+  if (i < args.size()) return exact<P>(args[i]);
+  if constexpr (writes<P>) return static_cast<Ptr>(nullptr);
+  else {
+    const Param& p = m.params[i];
+    return p.optional ? exact<P>(const_cast<Variant&>(p.defaultValue)) : static_cast<Ptr>(nullptr);
+  }
+}
+
+template <auto Fn, class R, class... P, size_t... I>
+bool direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out, std::index_sequence<I...>) {
+  if (args.size() > sizeof...(P)) return false;
+  auto slots = std::make_tuple(exactOrDefault<P>(m, args, I)...);
+  if (!((std::get<I>(slots) != nullptr) && ...)) return false;
+  if constexpr (std::is_void_v<R>) {
+    (o.*Fn)(pass<P>(*std::get<I>(slots))...);
+  } else {
+    // out holds Empty, whose destructor does nothing: the result is built
+    // in its place.
+    new (&out) Variant(result((o.*Fn)(pass<P>(*std::get<I>(slots))...)));
+  }
+  return true;
+}
+template <auto Fn, class R, class... P>
+bool directCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out) {
+  return direct<Fn, R, P...>(o, m, args, out, std::index_sequence_for<P...>{});
+}
+
 template <auto Fn, class R, class... P, class... S, size_t... I>
 Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::index_sequence<I...>,
               S... specs) {
@@ -187,7 +237,8 @@ Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::ind
                           specs.texts ? Type::StringArray : typeOf<Value<P>>(),
                           S::byRef, specs.optional, specs.hasDefault, writes<P>, std::move(specs.def)}),
    ...);
-  return Entry{name, doc, typeOf<Value<R>>(), std::move(params), &invoker<Fn, R, P...>};
+  return Entry{name, doc, typeOf<Value<R>>(), std::move(params), &invoker<Fn, R, P...>,
+               nullptr, Type::Void, &directCall<Fn, R, P...>};
 }
 
 }  // namespace detail
