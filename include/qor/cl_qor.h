@@ -227,10 +227,18 @@ class QOR_API Cl_QOR {
   // ------------------------------------------------------------ legacy binary numbers
 
   // ------------------------------------------------------------ Italian tax code
+  Text Get_CheckCF(const Text& T_Cf);
+  EnCF_Result Is_CFTest(const Text& T_Cf);
+  bool Is_CodFisc(const Text& S_CF, bool StrongAlfa = false);
+  bool Is_CFAlfa(const Text& T_Cf);
 
   // ------------------------------------------------------------ Italian VAT number
+  EnPI_Result Is_PITest(const Text& T_PI);
+  Text Get_CheckPI(const Text& T_PI);
 
   // ------------------------------------------------------------ barcode check digits
+  int16_t BCheck_EAN(const Text& BCode, En_EANType BType = EanT_Ean8);
+  int16_t BCheck_Code32(const Text& BCode, En_EANType BType = EanT_Ean8);
 
   // ------------------------------------------------------------ INI file values
 
