@@ -116,7 +116,4 @@ void setCurrentPlatform(Platform* p);
 // backslashes before quotes, "" inside quotes).
 std::vector<Text> splitCommandLine(TextView commandLine);
 
-// Local date and time as an automation date, and back.
-double serialFromParts(int year, int month, int day, int hour, int minute, double second);
-
 }  // namespace qor
