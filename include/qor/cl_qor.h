@@ -224,7 +224,7 @@ class QOR_API Cl_QOR {
   double GetPipeNumber(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
   int32_t PipeBegin(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
   int32_t PipeEnd(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
-  Text SostPipeStr(const Text& Row, int16_t& Pos, const Text& NewStr, const Text& Sep = u"|");
+  Text SostPipeStr(const Text& Row, ByRef<int16_t> Pos, const Text& NewStr, const Text& Sep = u"|");
   Text PutPipeStr(const Text& Row, int16_t Pos, const Text& NewStr, const Text& Sep = u"|");
   Text PipeSost(const Text& T_Row, int16_t Pos, const Text& NewStr, const Text& Sep = u"|",
                 bool NoChangeWidth = false);

@@ -73,10 +73,11 @@ int32_t Cl_QOR::PipeEnd(const Text& T_Row, int16_t Pos, const Text& Sep) {
   return position32(startAfter(T_Row, Pos, Sep, Pos));
 }
 
-Text Cl_QOR::SostPipeStr(const Text& Row, int16_t& Pos, const Text& NewStr, const Text& Sep) {
-  if (Pos < 1) Pos = 1;
-  const int32_t b = PipeBegin(Row, Pos, Sep);
-  const int32_t e = PipeEnd(Row, Pos, Sep);
+Text Cl_QOR::SostPipeStr(const Text& Row, ByRef<int16_t> Pos, const Text& NewStr, const Text& Sep) {
+  int16_t& pos = Pos.get();
+  if (pos < 1) pos = 1;
+  const int32_t b = PipeBegin(Row, pos, Sep);
+  const int32_t e = PipeEnd(Row, pos, Sep);
   // The rest of the record from the closing separator on, as Mid takes it:
   // position 0 is an invalid call (a separator the walk never found).
   if (e < 1) raise(kInvalidCall);
