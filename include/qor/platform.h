@@ -3,21 +3,28 @@
 // numbered files, program start, the clock and the mapping of Windows paths.
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "qor/automation.h"
+#include "qor/export.h"
 
 namespace qor {
 
 enum class MsgIcon { None, Exclamation, Critical, Question, Information };
 enum class MsgButtons { OK, YesNo };
 enum class MsgResult { OK = 1, Yes = 6, No = 7 };
+
+// The answer when nobody is there to give one: OK, or No to a question, so
+// that an unattended run never agrees to anything.
+constexpr MsgResult safeAnswer(MsgButtons buttons) {
+  return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
+}
 
 enum class FileMode { Input, Output, Append, Binary };
 
@@ -26,9 +33,9 @@ enum class FileMode { Input, Output, Append, Binary };
 // 52 bad file name or number, 53 file not found, 54 bad file mode, 55 file
 // already open, 62 input past end of file, 75 path/file access error, 76 path
 // not found.
-class FileTable {
+class QOR_API FileTable {
  public:
-  FileTable() = default;
+  FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
   ~FileTable();
@@ -53,14 +60,10 @@ class FileTable {
   void closeAll();
 
  private:
-  struct Entry {
-    std::FILE* file = nullptr;
-    FileMode mode = FileMode::Input;
-    std::string path;
-  };
+  struct Entry;  // one open file: kept out of this header
   Entry& entry(int16_t number);
   const Entry& entry(int16_t number) const;
-  Entry files_[512];
+  std::unique_ptr<Entry[]> files_;  // indexed by the file number
 };
 
 class Platform;
@@ -119,7 +122,7 @@ struct RegKeyInfo {
 // (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) in UTF-16LE with their terminating
 // zero when the writer gave one. Sub-keys enumerate in name order, values in
 // the order they were first written. Every call is one transaction.
-class Registry {
+class QOR_API Registry {
  public:
   virtual ~Registry() = default;
   // An empty subKey opens a new handle to `key` itself.
@@ -148,16 +151,16 @@ class Registry {
 // ANSI code page ("?" for those it lacks), up to the first NUL. Data: the
 // string kinds turn from the ANSI code page to UTF-16LE and back, one
 // character per byte; the other kinds are bytes either way.
-Text ansiName(TextView name);
-std::string storedFromAnsi(uint32_t kind, std::string_view ansi);
-std::string ansiFromStored(uint32_t kind, std::string_view stored);
+QOR_API Text ansiName(TextView name);
+QOR_API std::string storedFromAnsi(uint32_t kind, std::string_view ansi);
+QOR_API std::string ansiFromStored(uint32_t kind, std::string_view stored);
 
 // A full key path: the root by its name ("HKEY_LOCAL_MACHINE", or "HKLM",
 // "HKCU", "HKCR", "HKU", "HKCC"; without case) and the rest after its "\".
 // False when the root is not one of them.
-bool splitKeyPath(TextView path, int32_t& root, Text& subKey);
+QOR_API bool splitKeyPath(TextView path, int32_t& root, Text& subKey);
 // The full name of a root ("HKEY_LOCAL_MACHINE"), "" for another handle.
-Text rootName(int32_t root);
+QOR_API Text rootName(int32_t root);
 
 // .reg files, in the "Windows Registry Editor Version 5.00" form (strings,
 // "hex(2)" and "hex(7)" data in UTF-16) and the "REGEDIT4" form (the same in
@@ -165,7 +168,7 @@ Text rootName(int32_t root);
 enum class RegFileFormat { Version5, Regedit4 };
 
 // A .reg file that could not be read: the line and what is wrong with it.
-class RegFileError : public std::runtime_error {
+class QOR_API RegFileError : public std::runtime_error {
  public:
   RegFileError(int line, const std::string& what);
   int line() const noexcept { return line_; }
@@ -178,15 +181,15 @@ class RegFileError : public std::runtime_error {
 // its byte-order mark, UTF-8, or Windows-1252. The whole file is read before
 // anything is written: a file with an error changes nothing (RegFileError).
 // "[-KEY]" deletes a key with everything under it, "name"=- a value.
-void importRegFile(Registry& registry, std::string_view bytes);
+QOR_API void importRegFile(Registry& registry, std::string_view bytes);
 // The key named by a full path and everything under it, as regedit writes it:
 // the header, each key with its values in their order and then its sub-keys
 // in name order, lines ended by CR LF, long hex data folded at 80 columns.
 // kRegNotFound (as RegFileError with line 0) when the key is missing.
-Text exportRegFile(Registry& registry, TextView keyPath, RegFileFormat format);
+QOR_API Text exportRegFile(Registry& registry, TextView keyPath, RegFileFormat format);
 // A .reg text as a file keeps it: UTF-16LE with its byte-order mark for the
 // 5.00 form, Windows-1252 for REGEDIT4.
-std::string regFileBytes(TextView text, RegFileFormat format);
+QOR_API std::string regFileBytes(TextView text, RegFileFormat format);
 
 // ---------------------------------------------------------------- private profile
 
@@ -194,7 +197,7 @@ std::string regFileBytes(TextView text, RegFileFormat format);
 // the ANSI code page and end at their first NUL. Sections and keys compare
 // without case; names and values are read trimmed of blanks and tabs, and a
 // value in matching quotes without them.
-class Profile {
+class QOR_API Profile {
  public:
   virtual ~Profile() = default;
   // Copies at most capacity - 1 characters of the value into `out` and
@@ -220,7 +223,7 @@ class Profile {
 // processes never lose each other's update. Comment and other lines are kept;
 // every line is written with CR LF. Names with "=", "[", "]" or line breaks
 // that would change the file's structure are refused (result 0).
-class FileProfile : public Profile {
+class QOR_API FileProfile : public Profile {
  public:
   explicit FileProfile(Platform& platform) : platform_(&platform) {}
   FileProfile(const FileProfile&) = delete;
@@ -237,7 +240,7 @@ class FileProfile : public Profile {
   Platform* platform_;
 };
 
-class Platform {
+class QOR_API Platform {
  public:
   virtual ~Platform() = default;
 
@@ -278,7 +281,7 @@ class Platform {
 
 // The Linux platform: user interface on the terminal when there is one,
 // otherwise written to standard error and answered with the safe button.
-class LinuxPlatform : public Platform {
+class QOR_API LinuxPlatform : public Platform {
  public:
   MsgResult messageBox(const Text& text, const Text& title, MsgIcon icon,
                        MsgButtons buttons) override;
@@ -287,24 +290,13 @@ class LinuxPlatform : public Platform {
   void sendKeys(const Text& keys) override;
   void startProgram(const Text& commandLine, int32_t windowStyle) override;
   double now() override;
-
-  // The host path of the program a command line names: a Windows or POSIX
-  // path is mapped, a bare name is looked up on PATH. 53 file not found when
-  // it is missing or not an executable file.
-  std::string findProgram(TextView program);
 };
 
 // The platform objects use unless constructed with another.
-Platform& currentPlatform();
+QOR_API Platform& currentPlatform();
 // Installs a platform for the process (nullptr restores the Linux one). The
 // caller keeps it alive while it is installed.
-void setCurrentPlatform(Platform* p);
+QOR_API void setCurrentPlatform(Platform* p);
 
-// Windows command-line splitting (the rules of the C runtime: quotes,
-// backslashes before quotes, "" inside quotes).
-std::vector<Text> splitCommandLine(TextView commandLine);
-
-// Local date and time as an automation date, and back.
-double serialFromParts(int year, int month, int day, int hour, int minute, double second);
 
 }  // namespace qor
