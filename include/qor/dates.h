@@ -4,7 +4,18 @@
 
 #include <cstdint>
 
+#include "qor/automation.h"
+
 namespace qor {
+
+// Month and weekday names of a language, as the regional settings show them
+// and the date reader matches them (without regard to case).
+struct DateNames {
+  const char16_t* months[12];       // "gennaio"
+  const char16_t* monthsShort[12];  // "gen"
+  const char16_t* days[7];          // from Sunday: "domenica"
+  const char16_t* daysShort[7];     // "dom"
+};
 
 // The parts of an automation date. The whole part of a serial is its day and
 // the fraction its time of day, also before day zero: -1.25 is 29 December
@@ -16,6 +27,9 @@ struct DateParts {
 };
 
 DateParts partsFromSerial(double serial);
+
+// The weekday of a serial day (DateParts::serialDay), 0 Sunday to 6 Saturday.
+int weekdayOf(int64_t serialDay);
 
 // Days in a month (1 to 12) of a year of the proleptic Gregorian calendar.
 int daysInMonth(int64_t year, int month);
