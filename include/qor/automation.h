@@ -50,6 +50,7 @@ enum ErrNo : int32_t {
   kNoSuchMember = 438,
   kArgNotOptional = 449,
   kWrongArgCount = 450,
+  kDuplicateKey = 457,
 };
 
 // The standard description of a run-time error number ("" when unknown).
@@ -272,6 +273,9 @@ void resetRegional();
 uint8_t ansiCode(char16_t c);
 // The character of a Windows-1252 code (0 to 255).
 char16_t ansiChar(uint8_t code);
+// The character of any code, as the runtime's Chr gives it: the invalid
+// procedure call error (5) for a code outside 0 to 255.
+char16_t ansiCharChecked(int32_t code);
 std::string toAnsi(TextView t);
 Text fromAnsi(std::string_view bytes);
 // One code point appended in UTF-8.

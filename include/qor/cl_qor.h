@@ -205,6 +205,9 @@ class Cl_QOR {
   Text Num2Let(double nn);
 
   // ------------------------------------------------------------ password scrambler and user texts (frame)
+  Text PwdCrypt(const Text& Pwd);
+  Text PwdDeCrypt(const Text& Pwd);
+  void UserInit();
 
   // ------------------------------------------------------------ date masks and conversions
 
