@@ -24,7 +24,7 @@
 
 namespace qor {
 
-class Col_QOR {
+class QOR_API Col_QOR {
  public:
   using Item_ = std::shared_ptr<Cl_QOR>;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/table.h"
+#include "dispatch/rows.h"
 #include "qor/dispatch.h"
 
 using namespace qor;
