@@ -211,6 +211,9 @@ class QOR_API Cl_QOR {
   Text Num2Let(double nn);
 
   // ------------------------------------------------------------ password scrambler and user texts (frame)
+  Text PwdCrypt(const Text& Pwd);
+  Text PwdDeCrypt(const Text& Pwd);
+  void UserInit();
 
   // ------------------------------------------------------------ date masks and conversions
 

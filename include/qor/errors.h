@@ -37,6 +37,7 @@ enum ErrNo : int32_t {
   kNoSuchMember = 438,
   kArgNotOptional = 449,
   kWrongArgCount = 450,
+  kDuplicateKey = 457,
 };
 
 // The standard description of a run-time error number ("" when unknown).
