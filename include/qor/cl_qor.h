@@ -235,6 +235,18 @@ class Cl_QOR {
   // ------------------------------------------------------------ form geometry
 
   // ------------------------------------------------------------ paths and files
+  Text OnlyName(const Text& FilFul);
+  Text GetExtens(Text& T_Path);
+  Text GetFileName(const Text& T_Path);
+  Text GetFullFileName(Text& T_Path);
+  Text GetFileNameOnly(Text& T_Path);
+  Text GetPathName(const Text& T_Path);
+  Text FixBarPth(const Text& T_Pth);
+  bool FilExist(Text F, bool AncheVuoto = false);
+  bool CreateFolder(const Text& Pth);
+  bool Is_PathWritable(const Text& FullPth);
+  void AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_Appe = false);
+  Text GetStrFile(const Variant& Nf, Variant& St, const Variant& Nc, bool Rev = false);
 
   // ------------------------------------------------------------ shell launching
 
