@@ -97,12 +97,13 @@ void Cl_QOR::AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_
 // Nc - 1 is rounded), each position a record number (rounded, 63 below 1).
 // Bytes past the end of the file are not there to read: the text is shorter,
 // and St still advances by Nc.
-Text Cl_QOR::GetStrFile(const Variant& Nf, Variant& St, const Variant& Nc, bool Rev) {
+Text Cl_QOR::GetStrFile(const Variant& Nf, ByRef<Variant> St, const Variant& Nc, bool Rev) {
+  Variant& st = St;
   const double count = toDouble(Nc);
   if (count < 1) return Text();
   const int32_t last = roundToLong(count - 1);
   const int16_t number = toInteger(Nf);
-  const double start = toDouble(St);
+  const double start = toDouble(st);
   FileTable& files = platform().files();
 
   std::string bytes;
@@ -121,7 +122,7 @@ Text Cl_QOR::GetStrFile(const Variant& Nf, Variant& St, const Variant& Nc, bool 
   }
   Text out = fromAnsi(bytes);
   if (Rev) std::reverse(out.begin(), out.end());
-  St = addValues(St, Nc);
+  st = addValues(st, Nc);
   return out;
 }
 

@@ -28,14 +28,15 @@ Text Cl_QOR::OnlyName(const Text& FilFul) {
 
 // The last "." of the whole path, folders included: «C:\Dati.2006\LEGGIMI»
 // has the extension «2006\LEGGIMI». A final "." goes from the caller's text.
-Text Cl_QOR::GetExtens(Text& T_Path) {
-  const size_t dot = lastOf(T_Path, u'.');
+Text Cl_QOR::GetExtens(ByRef<Text> T_Path) {
+  Text& path = T_Path;
+  const size_t dot = lastOf(path, u'.');
   if (dot == Text::npos) return Text();
-  if (dot + 1 == T_Path.size()) {
-    T_Path.pop_back();
+  if (dot + 1 == path.size()) {
+    path.pop_back();
     return Text();
   }
-  return T_Path.substr(dot + 1);
+  return path.substr(dot + 1);
 }
 
 // After a "\" the last 4 characters go, the room of a dot and a three-letter
@@ -56,23 +57,25 @@ Text Cl_QOR::GetFileName(const Text& T_Path) {
 
 // GetFileName of the path and its extension again: a bare «Fatture.txt»
 // keeps its extension in GetFileName and so gets «Fatture.txt.txt».
-Text Cl_QOR::GetFullFileName(Text& T_Path) {
-  Text name = GetFileName(T_Path);
-  const Text ext = GetExtens(T_Path);
+Text Cl_QOR::GetFullFileName(ByRef<Text> T_Path) {
+  Text& path = T_Path;
+  Text name = GetFileName(path);
+  const Text ext = GetExtens(path);
   if (ext.empty()) return name;
   name += u'.';
   name += ext;
   return name;
 }
 
-Text Cl_QOR::GetFileNameOnly(Text& T_Path) {
-  const size_t bar = lastOf(T_Path, kBar);
+Text Cl_QOR::GetFileNameOnly(ByRef<Text> T_Path) {
+  Text& path = T_Path;
+  const size_t bar = lastOf(path, kBar);
   if (bar == Text::npos) {
-    const Text ext = GetExtens(T_Path);
-    if (ext.empty()) return T_Path;
-    return T_Path.substr(0, T_Path.size() - (ext.size() + 1));
+    const Text ext = GetExtens(path);
+    if (ext.empty()) return path;
+    return path.substr(0, path.size() - (ext.size() + 1));
   }
-  return Text(beforeLastDot(trimView(TextView(T_Path).substr(bar + 1))));
+  return Text(beforeLastDot(trimView(TextView(path).substr(bar + 1))));
 }
 
 Text Cl_QOR::GetPathName(const Text& T_Path) {

@@ -1,3 +1,4 @@
+#include "platform/automation/utf8.h"
 #include "qor/automation.h"
 
 namespace qor {

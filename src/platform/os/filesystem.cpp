@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/os/folders.h"
 #include "qor/platform.h"
 
 namespace qor {
@@ -185,8 +186,7 @@ void Platform::deleteFile(TextView windowsPath) {
     if (err == ENOENT) {
       std::string folder, last;
       splitHost(host, folder, last);
-      struct stat fst;
-      if (::stat(folder.c_str(), &fst) != 0 || !S_ISDIR(fst.st_mode)) raise(kPathNotFound);
+      if (!isFolder(folder)) raise(kPathNotFound);
     }
     raise(removeError(err));
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/process.h"
 #include "qor/platform.h"
 
 extern char** environ;
@@ -128,7 +129,7 @@ std::string fileManager() {
 
 // A Windows path given to a program is only useful to it mapped; one on a
 // drive that is not mapped goes as it is.
-std::string programArgument(LinuxPlatform& p, const Text& word) {
+std::string programArgument(Platform& p, const Text& word) {
   if (isDrivePath(word)) {
     try {
       return p.hostPath(word);
@@ -205,7 +206,7 @@ std::vector<Text> splitCommandLine(TextView s) {
   return words;
 }
 
-std::string LinuxPlatform::findProgram(TextView program) {
+std::string findProgram(Platform& platform, TextView program) {
   if (program.empty()) raise(kFileNotFound);
   if (isExplorer(program)) return fileManager();
   bool bare = program.find_first_of(u"\\/") == TextView::npos &&
@@ -213,7 +214,7 @@ std::string LinuxPlatform::findProgram(TextView program) {
   if (bare) return searchPath(toUtf8(program));
   std::string path;
   try {
-    path = hostPath(program);
+    path = platform.hostPath(program);
   } catch (const AutomationError&) {
     raise(kFileNotFound);  // a drive that is not mapped holds no program
   }
@@ -229,7 +230,7 @@ void LinuxPlatform::startProgram(const Text& commandLine, int32_t /*windowStyle*
 
   std::vector<std::string> args;
   args.reserve(words.size());
-  args.push_back(findProgram(words[0]));
+  args.push_back(findProgram(*this, words[0]));
   if (isExplorer(words[0])) {
     // The file manager takes the one folder; without one, the user's home,
     // where the explorer would show the user's own places.
