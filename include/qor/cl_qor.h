@@ -267,8 +267,19 @@ class QOR_API Cl_QOR {
   // ------------------------------------------------------------ debug log
 
   // ------------------------------------------------------------ system information
+  Text GetPCName();
+  Text GetWinUserName();
+  int16_t GetProviderType(const Text& Cn_String);
+  Text GetIP();
+  bool SaveIP();
+  Text SaveIP2Str(const Text& AppPth = Text());
 
   // ------------------------------------------------------------ product key
+  // The product key of the installed system is not there to read on this
+  // platform: each raises error 445 saying so.
+  Text GetWinKey_BAD();
+  Text GetWinKey();
+  Text GrabWinKey();
 
   // ------------------------------------------------------------ list and combo helpers
 
