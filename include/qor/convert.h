@@ -18,6 +18,8 @@ QOR_API float toSingle(const Variant& v);
 QOR_API int16_t toInteger(const Variant& v);
 QOR_API int32_t toLong(const Variant& v);
 QOR_API bool toBoolean(const Variant& v);
+// A text is read by the locale date reader (qor/dates.h; type mismatch when
+// it is not a date), with the current platform's clock for a missing year.
 QOR_API double toDate(const Variant& v);
 // Whether a serial is a date of the automation range, 1 January 100 to
 // 31 December 9999 (the fraction before day -657434 still belongs to it).

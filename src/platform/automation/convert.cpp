@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "qor/automation.h"
+#include "qor/dates.h"
 
 namespace qor {
 
@@ -82,8 +83,12 @@ bool toBoolean(const Variant& v) {
 
 double toDate(const Variant& v) {
   if (v.is<DateValue>()) return v.as<DateValue>().serial;
-  if (v.isText()) raise(kTypeMismatch);  // texts need the locale date reader
-  double d = toDouble(v);
+  double d = 0;
+  if (v.isText()) {
+    if (!readDate(v.text(), d, currentPlatform())) raise(kTypeMismatch);
+    return d;
+  }
+  d = toDouble(v);
   if (!isDateSerial(d)) raise(kOverflow);
   return d;
 }
