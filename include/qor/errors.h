@@ -35,6 +35,7 @@ enum ErrNo : int32_t {
   kInvalidNull = 94,
   kObjectRequired = 424,
   kNoSuchMember = 438,
+  kActionNotSupported = 445,
   kArgNotOptional = 449,
   kWrongArgCount = 450,
   kDuplicateKey = 457,
