@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,14 +13,16 @@
 #include "support/scratch.h"
 
 using namespace qor;
-using test::readBytes;
-using test::writeBytes;
+
+std::string readBytes(const std::filesystem::path& p) { return qor::test::ScratchPrefix::read(p); }
+void writeBytes(const std::filesystem::path& p, const std::string& b) { qor::test::ScratchPrefix::write(p, b); }
 
 namespace {
 
-class PlatformProfile : public test::ScratchPrefixTest {
+class PlatformProfile : public ::testing::Test {
  protected:
-  std::string file() const { return (scratch_.path() / "prova.ini").string(); }
+  std::filesystem::path driveC() const { return scratch_.driveC(); }
+  std::string file() const { return (scratch_.dir() / "prova.ini").string(); }
   Text fileName() const { return fromUtf8(file()); }
 
   // The value read with a buffer of `capacity`, and the count returned.
@@ -34,6 +37,7 @@ class PlatformProfile : public test::ScratchPrefixTest {
     return platform_.profile().writeString(section, key, value, fileName());
   }
 
+  test::ScratchPrefix scratch_;
   LinuxPlatform platform_;
 };
 
@@ -188,21 +192,22 @@ TEST_F(PlatformProfile, AnUnchangedValueLeavesTheFileAloneAndAWriteReplacesIt) {
   EXPECT_EQ(after.st_mode & 0777, 0640u);  // the mode goes to the new version
   // Nothing is left beside it.
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(scratch_.path())) {
+  for (const auto& e : std::filesystem::directory_iterator(scratch_.dir())) {
     names.push_back(e.path().filename().string());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"prova.ini"}));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"prefix", "prova.ini"}));
 }
 
 TEST_F(PlatformProfile, ALinkIsFollowedAndAWriteThatCannotBeDoneReturnsZero) {
-  const std::filesystem::path real = scratch_.path() / "vero.ini";
+  const std::filesystem::path real = scratch_.dir() / "vero.ini";
   writeBytes(real, "[S]\r\n");
   std::filesystem::create_symlink(real, file());
   EXPECT_EQ(put(u"S", u"k", u"1"), 1);
   EXPECT_TRUE(std::filesystem::is_symlink(file()));
   EXPECT_EQ(readBytes(real), "[S]\r\nk=1\r\n");
 
-  const Text missingFolder = fromUtf8((scratch_.path() / "manca" / "a.ini").string());
+  const Text missingFolder = fromUtf8((scratch_.dir() / "manca" / "a.ini").string());
   EXPECT_EQ(platform_.profile().writeString(u"S", u"k", u"1", missingFolder), 0);
   EXPECT_EQ(platform_.profile().writeString(u"S", u"k", u"1", u""), 0);
   EXPECT_EQ(platform_.profile().writeString(u"S", u"k", u"1", u"Q:\\a.ini"), 0);  // no drive Q

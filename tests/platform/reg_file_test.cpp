@@ -66,8 +66,8 @@ class PlatformRegFile : public ::testing::Test {
     return st == kRegOk ? data : "<no value>";
   }
 
-  test::ScratchFolder scratch_;
-  SqliteRegistry reg_{(scratch_.path() / "registry.db").string()};
+  test::ScratchPrefix scratch_;
+  SqliteRegistry reg_{(scratch_.dir() / "registry.db").string()};
 };
 
 TEST_F(PlatformRegFile, AWindowsExportImportsAndExportsBackTheSame) {
@@ -208,9 +208,12 @@ TEST_F(PlatformRegFile, TextsThatWouldBreakTheLineAreWrittenAsHex) {
 }
 
 TEST(PlatformRegFileSeed, TheProjectSeedReads) {
-  test::ScratchFolder scratch;
-  SqliteRegistry reg((scratch.path() / "registry.db").string());
-  EXPECT_NO_THROW(importRegFile(reg, prefixSeed()));
+  test::ScratchPrefix scratch;
+  SqliteRegistry reg((scratch.dir() / "registry.db").string());
+  const std::string seed = prefixSeed(u"mario");
+  EXPECT_NO_THROW(importRegFile(reg, seed));
+  EXPECT_EQ(seed.find("{user}"), std::string::npos);
+  EXPECT_NE(seed.find("C:\\\\users\\\\mario\\\\Documents"), std::string::npos);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::string utf16(std::u16string_view t) {
 
 class PlatformRegistry : public ::testing::Test {
  protected:
-  std::string file() const { return (scratch_.path() / "registry.db").string(); }
+  std::string file() const { return (scratch_.dir() / "registry.db").string(); }
 
   int32_t create(int32_t root, TextView path) {
     int32_t h = 0;
@@ -46,7 +46,7 @@ class PlatformRegistry : public ::testing::Test {
     return names;
   }
 
-  test::ScratchFolder scratch_;
+  test::ScratchPrefix scratch_;
   SqliteRegistry reg_{file()};
 };
 
@@ -284,7 +284,12 @@ TEST(PlatformRegistryPaths, RootsByFullNameOrAbbreviationWithoutCase) {
   EXPECT_EQ(rootName(0x400), u"");
 }
 
-class PlatformRegistrySeed : public test::ScratchPrefixTest {};
+class PlatformRegistrySeed : public ::testing::Test {
+ protected:
+  std::filesystem::path prefix() const { return scratch_.dir() / "prefix"; }
+  std::filesystem::path driveC() const { return scratch_.driveC(); }
+  test::ScratchPrefix scratch_;
+};
 
 TEST_F(PlatformRegistrySeed, ANewPrefixHoldsTheMachineFactsAndItsFolders) {
   LinuxPlatform platform;
@@ -332,9 +337,9 @@ TEST_F(PlatformRegistrySeed, ANewPrefixHoldsTheMachineFactsAndItsFolders) {
 TEST_F(PlatformRegistrySeed, TheSeedIsImportedOnce) {
   std::filesystem::create_directories(prefix());
   SqliteRegistry first((prefix() / "registry.db").string());
-  EXPECT_TRUE(first.seed(prefixSeed()));
+  EXPECT_TRUE(first.seed(prefixSeed(u"mario")));
   SqliteRegistry second((prefix() / "registry.db").string());
-  EXPECT_FALSE(second.seed(prefixSeed()));
+  EXPECT_FALSE(second.seed(prefixSeed(u"mario")));
   int32_t h = 0;
   EXPECT_EQ(second.openKey(kHKeyLocalMachine, u"SOFTWARE\\Classes\\.htm", h), kRegOk);
 }

@@ -1,6 +1,7 @@
 // qor: calls the members of Cl_QOR by name from the shell, one call from the
 // command line or many as JSON Lines on standard input.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <optional>
@@ -24,7 +25,7 @@ constexpr int kUsage = 2;
 int usage(const std::string& problem) {
   if (!problem.empty()) std::fprintf(stderr, "qor: %s\n", problem.c_str());
   std::fputs(
-      "usage: qor [--regional NAME] [--today YYYY-MM-DDTHH:MM:SS] MODE\n"
+      "usage: qor [--regional NAME[;FIELD=VALUE...]] [--today YYYY-MM-DDTHH:MM:SS] MODE\n"
       "  NAME [ARG...]   call one member, each ARG a text; print the result\n"
       "  --batch         JSON Lines calls [\"Name\", arg, ...] on standard input\n"
       "  --list          every member with its signature\n"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   std::string_view name;
   std::vector<std::string_view> callArgs;
   std::optional<double> today;
+  bool regionalGiven = false;
   for (size_t i = 0; i < argvs.size(); ++i) {
     const std::string_view a = argvs[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -95,9 +97,11 @@ int main(int argc, char** argv) {
     if (a == "--regional") {
       const auto v = value();
       if (!v) return usage("--regional needs a name");
-      const Regional* preset = regionalPreset(*v);
-      if (!preset) return usage("unknown regional settings '" + std::string(*v) + "'");
-      setRegional(*preset);
+      std::string problem;
+      const std::optional<Regional> settings = parseRegional(*v, &problem);
+      if (!settings) return usage("--regional: " + problem);
+      setRegional(*settings);
+      regionalGiven = true;
     } else if (a == "--today") {
       const auto v = value();
       if (v) today = tool::isoSerial(*v);
@@ -117,6 +121,16 @@ int main(int argc, char** argv) {
       name = a;
       callArgs.assign(argvs.begin() + static_cast<std::ptrdiff_t>(i) + 1, argvs.end());
       break;
+    }
+  }
+
+  // Settings from the environment that cannot be read stop the tool before
+  // any call (the library would refuse every conversion with error 5).
+  if (const char* env = std::getenv("QOR_REGIONAL"); !regionalGiven && env && *env) {
+    std::string problem;
+    if (!parseRegional(env, &problem)) {
+      std::fprintf(stderr, "qor: QOR_REGIONAL: %s\n", problem.c_str());
+      return kUsage;
     }
   }
 

@@ -23,8 +23,6 @@ namespace qor {
 
 namespace {
 
-constexpr TextView kWindowsFolder = u"C:\\windows";
-
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 TextView trimBlanks(TextView t) {
@@ -295,7 +293,7 @@ std::string FileProfile::filePath(TextView fileName) {
   const Text name = ansiName(fileName);
   if (name.empty()) return {};
   if (name.find_first_of(u"\\/:") == Text::npos) {
-    return platform_->hostPath(Text(kWindowsFolder) + u'\\' + name);
+    return platform_->hostPath(platform_->windowsFolder() + u'\\' + name);
   }
   return platform_->hostPath(name);
 }
@@ -377,7 +375,7 @@ int32_t FileProfile::writeString(std::optional<TextView> section, std::optional<
     if (path.empty()) return 0;
     const Text name = ansiName(fileName);
     if (!removing && name.find_first_of(u"\\/:") == Text::npos) {
-      ::mkdir(platform_->hostPath(kWindowsFolder).c_str(), 0700);  // as on every Windows machine
+      ::mkdir(platform_->hostPath(platform_->windowsFolder()).c_str(), 0700);  // as on every Windows machine
     }
     return rewrite(path, removing, sec, k, v);
   } catch (const AutomationError&) {

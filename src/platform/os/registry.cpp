@@ -5,7 +5,6 @@
 // user. A key row holds its name as created and its full path folded to upper
 // case, so that opening a path is one lookup whatever its depth.
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,33 +172,12 @@ const char* const kSchema =
     "  (3, 0, 'HKEY_USERS', 'HKEY_USERS'),"
     "  (4, 0, 'HKEY_CURRENT_CONFIG', 'HKEY_CURRENT_CONFIG');";
 
-// The Unix login name, as the user's folder of the prefix calls it; the
-// characters a Windows file name cannot hold become "_".
-std::string userName() {
-  std::string name;
-  std::vector<char> buffer(16384);
-  struct passwd pw;
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_name) {
-    name = found->pw_name;
-  }
-  if (name.empty()) {
-    const char* u = std::getenv("USER");
-    name = u && *u ? u : "user";
-  }
-  for (char& c : name) {
-    if (std::strchr("\\/:*?\"<>|", c) || static_cast<unsigned char>(c) < 32) c = '_';
-  }
-  return name;
-}
-
 }  // namespace
 
-std::string prefixSeed() {
+std::string prefixSeed(TextView userName) {
   std::string text(reinterpret_cast<const char*>(kPrefixSeed), kPrefixSeedSize);
   const std::string token = "{user}";
-  const std::string user = userName();
+  const std::string user = toUtf8(userName);
   for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
     text.replace(at, token.size(), user);
     at += user.size();
@@ -260,7 +238,7 @@ void makeSeededFolders(Registry& registry, Platform& platform) {
   }
   // The system folder stands inside the Windows folder.
   try {
-    ::mkdir(platform.hostPath(u"C:\\windows\\system32").c_str(), 0700);
+    ::mkdir(platform.hostPath(platform.systemFolder()).c_str(), 0700);
   } catch (const AutomationError&) {
   }
 }
@@ -817,7 +795,7 @@ Registry& Platform::registry() {
   std::unique_ptr<SqliteRegistry>& r = open[folder];
   if (!r) {
     r = std::make_unique<SqliteRegistry>(folder + "/registry.db");
-    if (r->seed(prefixSeed())) makeSeededFolders(*r, *this);
+    if (r->seed(prefixSeed(userName()))) makeSeededFolders(*r, *this);
   }
   return *r;
 }

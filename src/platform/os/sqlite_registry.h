@@ -45,6 +45,6 @@ class SqliteRegistry : public Registry {
 
 // The .reg text a new prefix is seeded with: the project's prefix.reg with
 // "{user}" replaced by the user's name.
-std::string prefixSeed();
+std::string prefixSeed(TextView userName);
 
 }  // namespace qor
