@@ -63,8 +63,13 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       // One call from the command line.
       {"MettiInCentro ab 5", "", "  ab \n", "", 0},
       {"--regional it-IT MettiADes 12,5 6", "", "  12,5\n", "", 0},
-      {"'' 1", "", "", "error 438: Object doesn't support this property or method\n", 1},
-      {"Nope", "", "", "error 438: Object doesn't support this property or method\n", 1},
+      {"'' 1", "", "",
+       "error 438: Object doesn't support this property or method (no member ''; see qor --list)\n",
+       1},
+      {"Nope", "", "",
+       "error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
+       "--list)\n",
+       1},
       {"PoniADes x -1", "", "", "error 5: Invalid procedure call or argument\n", 1},
       {"MettiADes a b", "", "", "error 13: Type mismatch\n", 1},
       {"mettiades ab 4", "", "  ab\n", "", 0},
@@ -90,11 +95,11 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       // lines are skipped.
       {"--batch", "[\"MettiADes\" 5]\n\n  \r\n{\"$\":\"i2\"}\n[\"MettiADes\",{\"$\":\"i2\",\"v\":1e9},1]\n[\"MettiADes\",\"ab\",4]\n",
        "{\"error\":{\"number\":5,\"description\":\"Invalid JSON at column 14: expected ',' or "
-       "']'\"},\"byref\":[]}\n"
+       "']'\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"error\":{\"number\":5,\"description\":\"a call is a JSON array [\\\"Name\\\", arg, "
-       "...]\"},\"byref\":[]}\n"
+       "...]\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"error\":{\"number\":5,\"description\":\"argument 1: not a whole number in the range "
-       "of i2: 1e9\"},\"byref\":[]}\n"
+       "of i2: 1e9\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n",
        "", 0},
       // Texts pass through whole: NUL, a lone surrogate, non-ASCII.
@@ -113,7 +118,6 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"--today 2006-12-25 --batch", "", "", nullptr, 2},
       {"--bogus", "", "", nullptr, 2},
       {"--batch extra", "", "", nullptr, 2},
-      {"--help", "", "", nullptr, 2},
       {"--list MettiADes", "", "", nullptr, 2},
       {"--batch --list", "", "", nullptr, 2},
       {"--help MettiADes --batch", "", "", nullptr, 2},
@@ -146,7 +150,9 @@ TEST_F(ToolProcess, ListsMembersInInterfaceOrderAndHelpsWithOne) {
 
   const Outcome unknown = run("--help Nope", "");
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "error 438: Object doesn't support this property or method\n");
+  EXPECT_EQ(unknown.err,
+            "error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
+            "--list)\n");
 }
 
 }  // namespace
