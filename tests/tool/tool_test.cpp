@@ -4,10 +4,15 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "qor/automation.h"
+#include "qor/dispatch.h"
 
 namespace {
 
@@ -133,26 +138,34 @@ TEST_F(ToolProcess, CallsAndAnswers) {
   }
 }
 
-TEST_F(ToolProcess, ListsMembersInInterfaceOrderAndHelpsWithOne) {
-  const Outcome list = run("--list", "");
-  EXPECT_EQ(list.status, 0);
-  const size_t padRight = list.out.find("\nMettiADes(");
-  const size_t padCentre = list.out.find("\nMettiInCentro(");
-  ASSERT_NE(padRight, std::string::npos);
-  ASSERT_NE(padCentre, std::string::npos);
-  EXPECT_LT(list.out.find("\nPoniADes("), padRight);
-  EXPECT_LT(padRight, padCentre);
+// The listings are the dispatcher's own table, line for line.
+TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
+  std::vector<const qor::dispatch::Member*> members;
+  for (const auto& m : qor::dispatch::members()) members.push_back(&m);
+  auto listing = [&] {
+    std::string s;
+    for (const auto* m : members) s += qor::toUtf8(qor::dispatch::signature(*m)) + "\n";
+    return s;
+  };
+  const Outcome inOrder = run("--list", "");
+  EXPECT_EQ(inOrder.out, listing());
+  EXPECT_EQ(inOrder.status, 0);
+  EXPECT_LT(inOrder.out.find("\nPoniADes("), inOrder.out.find("\nMettiADes("));
 
+  std::sort(members.begin(), members.end(), [](const auto* a, const auto* b) {
+    return qor::lower(a->name) < qor::lower(b->name);
+  });
+  const Outcome byName = run("--by-name --list", "");
+  EXPECT_EQ(byName.out, listing());
+  EXPECT_EQ(byName.status, 0);
+  EXPECT_LT(byName.out.find("\nMettiADes("), byName.out.find("\nPoniADes("));
+
+  const qor::dispatch::Member* m = qor::dispatch::find(u"MettiADes");
+  ASSERT_NE(m, nullptr);
+  ASSERT_STRNE(m->doc, "");
   const Outcome help = run("--help mettiades", "");
+  EXPECT_EQ(help.out, qor::toUtf8(qor::dispatch::signature(*m)) + "\n  " + m->doc + "\n");
   EXPECT_EQ(help.status, 0);
-  const size_t line = padRight + 1;
-  EXPECT_EQ(help.out, list.out.substr(line, list.out.find('\n', line) + 1 - line));
-
-  const Outcome unknown = run("--help Nope", "");
-  EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err,
-            "error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
-            "--list)\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,10 +17,17 @@ namespace qor::tool {
 namespace {
 
 // The dispatcher refuses more arguments than a member has (450) before it
-// looks at any, and no member has more than Args::kMax: so kMax + 1 arguments
-// get the same answer as any more. The others of a longer line are read for
-// their errors and written back as they came, never all held as variants.
-constexpr size_t kHeldArgs = dispatch::Args::kMax + 1;
+// looks at any: so one more than the longest parameter list gets the same
+// answer as any more. The others of a longer line are read for their errors
+// and written back as they came, never all held as variants.
+size_t heldArguments() {
+  static const size_t held = [] {
+    size_t most = 1;  // a property's value
+    for (const dispatch::Member& m : dispatch::members()) most = std::max(most, m.params.size());
+    return most + 1;
+  }();
+  return held;
+}
 
 void writeError(std::string& out, int32_t number, std::string_view description,
                 bool unreadable = false) {
@@ -85,7 +93,7 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
       }
       ++count;
       try {
-        if (args_.size() < kHeldArgs)
+        if (args_.size() < heldArguments())
           args_.push_back(fromJson(a));
         else
           (void)fromJson(a);
@@ -97,16 +105,25 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
     refuse(kInvalidCall, e.what(), out);
     return;
   }
+  const size_t held = heldArguments();
 
   platform_.takeEvents();
   called_ = true;
   const size_t start = out.size();
   try {
-    const Variant result = dispatch::call(object_, name_, args_);
-    out += "{\"result\":";
-    writeVariant(out, result);
-  } catch (const AutomationError& e) {
-    writeError(out, e.number(), e.what());
+    const dispatch::Member* member = dispatch::find(name_);
+    std::optional<AutomationError> error;
+    Variant result;
+    if (!member)
+      error.emplace(kNoSuchMember);
+    else
+      error = dispatch::tryCall(object_, *member, args_, result);
+    if (error) {
+      writeError(out, error->number(), error->what());
+    } else {
+      out += "{\"result\":";
+      writeVariant(out, result);
+    }
   } catch (const std::bad_alloc&) {
     out.resize(start);
     writeError(out, kOutOfMemory, errorDescription(kOutOfMemory));
@@ -124,7 +141,7 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
     // The member was not called: the others go back as they came.
     size_t i = 0;
     for (const JsonValue a : call_.root().items())
-      if (i++ > kHeldArgs) {
+      if (i++ > held) {
         out += ',';
         writeVariant(out, fromJson(a));
       }

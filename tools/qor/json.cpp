@@ -1,5 +1,7 @@
 #include "json.h"
 
+#include "platform/automation/utf8.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -413,21 +415,6 @@ char* escape(char* p, char16_t u) {
   return p;
 }
 
-char* utf8(char* p, char32_t c) {
-  if (c < 0x800) {
-    *p++ = static_cast<char>(0xC0 | (c >> 6));
-  } else if (c < 0x10000) {
-    *p++ = static_cast<char>(0xE0 | (c >> 12));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  } else {
-    *p++ = static_cast<char>(0xF0 | (c >> 18));
-    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  }
-  *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  return p;
-}
-
 }  // namespace
 
 void writeJsonString(std::string& out, TextView t) {
@@ -461,13 +448,13 @@ void writeJsonString(std::string& out, TextView t) {
         // A pair is one character; a surrogate alone stays an escape. The
         // second unit of a pair may lie past the block: its room is spare.
         if (u <= 0xDBFF && i < n && t[i] >= 0xDC00 && t[i] <= 0xDFFF) {
-          p = utf8(p, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (t[i] - 0xDC00));
+          p = encodeUtf8(p, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (t[i] - 0xDC00));
           ++i;
         } else {
           p = escape(p, u);
         }
       } else {
-        p = utf8(p, u);
+        p = encodeUtf8(p, u);
       }
     }
     out.resize(static_cast<size_t>(p - base));

@@ -122,6 +122,7 @@ int help(std::string_view name) {
   const dispatch::Member* m = dispatch::find(fromUtf8(name));
   if (!m) return automationFailure(AutomationError(kNoSuchMember), noMember(name));
   printLine(dispatch::signature(*m));
+  if (*m->doc) std::printf("  %s\n", m->doc);
   return finish();
 }
 

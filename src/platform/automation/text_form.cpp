@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/automation/calendar.h"
+#include "platform/automation/significant.h"
 #include "qor/automation.h"
 #include "qor/host.h"
 
