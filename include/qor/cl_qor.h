@@ -237,6 +237,12 @@ class QOR_API Cl_QOR {
                        int32_t InStart = 1);
 
   // ------------------------------------------------------------ record rendering
+  Text Pipe2Rows(ByRef<Text> S_Base, const Text& Sep = u"|");
+  Text Pipe2STRows(const Text& T_Row, const Text& Sep = u"|", const Text& Head = Text(),
+                   const Text& I_INI = Text());
+  // Shows the lines of Pipe2STRows in the platform's list window.
+  void Pipe2List(const Text& T_Row, const Text& Sep = u"|", const Text& Head = Text(),
+                 const Text& I_INI = Text());
 
   // ------------------------------------------------------------ hex, binary and base conversions
   Text m2h(const Text& S);
