@@ -1,21 +1,29 @@
 // Cl_QOR, the utility object. Members keep the published names, parameter
-// names, order and defaults. An argument the member may change is a non-const
-// reference (ByRef when it is optional, so a literal may still be passed);
-// every other argument is taken by value or const reference.
+// names, order and defaults. An argument the member may change is a ByRef<T>,
+// so that a caller passes a variable to see the change or a literal when it
+// does not need it; every other argument is taken by value or const reference.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "qor/automation.h"
+#include "qor/export.h"
 #include "qor/host.h"
 #include "qor/platform.h"
 
 namespace qor {
 
-// An optional by-reference argument: binds to the caller's variable, so the
-// member's write-back reaches it, or holds its own copy of a value or default.
+// A by-reference argument. Given a variable of type T it binds to it, so the
+// member's write-back reaches the caller; given anything else (a literal, a
+// temporary, a value of another type, a default) it holds its own copy, and
+// the write-back goes nowhere:
+//
+//   Variant s = 12.5;
+//   q.MettiADes(s, 6);       // "  12,5"; s now holds the text "12,5"
+//   q.MettiADes(u"ab", 5);   // "   ab"
 template <class T>
 class ByRef {
  public:
@@ -93,7 +101,7 @@ struct PrtStru {
   Text Filler;
 };
 
-class Cl_QOR {
+class QOR_API Cl_QOR {
  public:
   explicit Cl_QOR(Platform& platform = currentPlatform());
 
@@ -117,26 +125,26 @@ class Cl_QOR {
   const Text& nibble(int index) const { return nibbles_.at(static_cast<size_t>(index)); }
 
   // ------------------------------------------------------------ padding and alignment
-  void AllineaDxSpazi(Text& Record, const Text& fill);
+  void AllineaDxSpazi(ByRef<Text> Record, const Text& fill);
   Text AllineaDxZeri(int16_t LenCod, const Text& fill);
-  void AllineaSinZeri(Text& stringa, int16_t Pos);
+  void AllineaSinZeri(ByRef<Text> stringa, int16_t Pos);
   Text PoniADes(const Text& S, int16_t N);
   Text PoniASin(const Text& S, int16_t N);
   Text Allunga(const Text& S, int16_t B, const Text& C = u" ");
   Text Repl(int16_t Volte, const Text& Frase);
-  Text MettiADes(Variant& S, int16_t N, const Text& Filler = Text());
-  Text MettiASin(Variant& S, int16_t N, const Text& Filler = Text());
-  Text MettiInCentro(Variant& S, int16_t N, const Text& Filler = Text(), bool NoTrim = false);
+  Text MettiADes(ByRef<Variant> S, int16_t N, const Text& Filler = Text());
+  Text MettiASin(ByRef<Variant> S, int16_t N, const Text& Filler = Text());
+  Text MettiInCentro(ByRef<Variant> S, int16_t N, const Text& Filler = Text(), bool NoTrim = false);
   Text Cntr(const Text& S, int16_t N);
   Text StrInsert(const Text& S_Long, const Text& S_Short, int16_t C_Pos, bool B_Trim = false);
   Text STR_Trunc(const Text& S, int16_t NCharToCut);
 
   // ------------------------------------------------------------ words, justification, rows
-  int32_t ParseWord(const Variant& S0, SafeArray& Wd, SafeArray& Pos);
+  int32_t ParseWord(const Variant& S0, ByRef<SafeArray> Wd, ByRef<SafeArray> Pos);
   Text AddSpace(const Variant& S0, const Variant& Spac);
   Text Giustif(const Variant& S0, const Variant& Wide0, bool AlsoStop = false);
-  void SplitRows(const Text& S_Long, SafeArray& S_Rows, int16_t R_Long, int16_t& N_Rows,
-                 bool ConserveWord = false);
+  void SplitRows(const Text& S_Long, ByRef<SafeArray> S_Rows, int16_t R_Long,
+                 ByRef<int16_t> N_Rows, bool ConserveWord = false);
   Text LastWord(const Text& Lin);
   Text InvStr(const Variant& S);
   Text AddStop(const Variant& S0);
@@ -155,15 +163,13 @@ class Cl_QOR {
   Text SostHiChar(const Text& S, const Text& Nuovo = u".");
   Text NoChar(const Text& S, const Text& Caz);
   Text NoPunt(const Text& S);
-  Text NoTrail(Text& a);
+  Text NoTrail(ByRef<Text> a);
   Text FixAmper(const Text& Si);
   Text Lettere(const Text& S_0);
   Text Numeri(const Text& S_0);
   int16_t UpAscii(int16_t a);
   int16_t LoAscii(int16_t a);
   Text SoloCifre(const Text& T_Str);
-  // Internal (not published): drops every NUL and the character after it.
-  Text NoNul(const Variant& S);
 
   // ------------------------------------------------------------ number formatting
   Text FmtNum(const Variant& N, int16_t Lun, int16_t Dec = 0, ByRef<bool> Fl_Mig = false,
@@ -171,10 +177,10 @@ class Cl_QOR {
   Text FmtNumOld(const Variant& N, int16_t Lun, ByRef<int16_t> Dec = int16_t{0},
                  ByRef<bool> Fl_Mig = false, const Text& Fill_Num = Text());
   Text NoVirg(const Variant& N, int16_t Lun, int16_t Dec);
-  Text FmtTag(const Text& Txt, Variant& Lun, const Text& Tag, bool Trimmed = false);
+  Text FmtTag(const Text& Txt, ByRef<Variant> Lun, const Text& Tag, bool Trimmed = false);
   Text FmtZero(const Variant& T_Tag);
   Text InvPunt(const Text& N);
-  Text Perc2Str(Variant& Perc, ByRef<int16_t> LStr = int16_t{10}, ByRef<Text> SStr = Text(u"*."));
+  Text Perc2Str(ByRef<Variant> Perc, ByRef<int16_t> LStr = int16_t{10}, ByRef<Text> SStr = Text(u"*."));
 
   // ------------------------------------------------------------ numeric coercion, arithmetic
   double ToNumber(const Variant& S);
@@ -188,8 +194,8 @@ class Cl_QOR {
   double Min(const Variant& a, const Variant& B);
   Variant Minim(const Variant& a, const Variant& B);
   Variant Maxim(const Variant& a, const Variant& B);
-  void Incr(Variant& NumVar, double QtaIncr = 1.0);
-  void Decr(Variant& NumVar, double QtaDecr = 1.0);
+  void Incr(ByRef<Variant> NumVar, double QtaIncr = 1.0);
+  void Decr(ByRef<Variant> NumVar, double QtaDecr = 1.0);
 
   // ------------------------------------------------------------ rounding, discounts, VAT
   double Arrot(double Num, double Approx = 1.0);
@@ -221,10 +227,18 @@ class Cl_QOR {
   // ------------------------------------------------------------ legacy binary numbers
 
   // ------------------------------------------------------------ Italian tax code
+  Text Get_CheckCF(const Text& T_Cf);
+  EnCF_Result Is_CFTest(const Text& T_Cf);
+  bool Is_CodFisc(const Text& S_CF, bool StrongAlfa = false);
+  bool Is_CFAlfa(const Text& T_Cf);
 
   // ------------------------------------------------------------ Italian VAT number
+  EnPI_Result Is_PITest(const Text& T_PI);
+  Text Get_CheckPI(const Text& T_PI);
 
   // ------------------------------------------------------------ barcode check digits
+  int16_t BCheck_EAN(const Text& BCode, En_EANType BType = EanT_Ean8);
+  int16_t BCheck_Code32(const Text& BCode, En_EANType BType = EanT_Ean8);
 
   // ------------------------------------------------------------ INI file values
 

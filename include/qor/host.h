@@ -7,10 +7,11 @@
 #include <span>
 
 #include "qor/automation.h"
+#include "qor/export.h"
 
 namespace qor {
 
-class HostObject {
+class QOR_API HostObject {
  public:
   virtual ~HostObject() = default;
   // Unknown names raise error 438. Names compare without case.
@@ -21,7 +22,7 @@ class HostObject {
 
 // A generic object made of named properties. An indexed property is an array
 // held in the property; a get or put with an index reaches its element.
-class PropertyBag : public HostObject {
+class QOR_API PropertyBag : public HostObject {
  public:
   Variant get(TextView name, const Variant* index = nullptr) override;
   void put(TextView name, const Variant& value, const Variant* index = nullptr) override;

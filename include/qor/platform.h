@@ -3,17 +3,23 @@
 // numbered files, program start, the clock and the mapping of Windows paths.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "qor/automation.h"
+#include "qor/export.h"
 
 namespace qor {
 
 enum class MsgIcon { None, Exclamation, Critical, Question, Information };
 enum class MsgButtons { OK, YesNo };
 enum class MsgResult { OK = 1, Yes = 6, No = 7 };
+
+// The answer when nobody is there to give one: OK, or No to a question, so
+// that an unattended run never agrees to anything.
+constexpr MsgResult safeAnswer(MsgButtons buttons) {
+  return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
+}
 
 enum class FileMode { Input, Output, Append, Binary };
 
@@ -22,9 +28,9 @@ enum class FileMode { Input, Output, Append, Binary };
 // 52 bad file name or number, 53 file not found, 54 bad file mode, 55 file
 // already open, 62 input past end of file, 75 path/file access error, 76 path
 // not found.
-class FileTable {
+class QOR_API FileTable {
  public:
-  FileTable() = default;
+  FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
   ~FileTable();
@@ -49,17 +55,13 @@ class FileTable {
   void closeAll();
 
  private:
-  struct Entry {
-    std::FILE* file = nullptr;
-    FileMode mode = FileMode::Input;
-    std::string path;
-  };
+  struct Entry;  // one open file: kept out of this header
   Entry& entry(int16_t number);
   const Entry& entry(int16_t number) const;
-  Entry files_[512];
+  std::unique_ptr<Entry[]> files_;  // indexed by the file number
 };
 
-class Platform {
+class QOR_API Platform {
  public:
   virtual ~Platform() = default;
 
@@ -90,7 +92,7 @@ class Platform {
 
 // The Linux platform: user interface on the terminal when there is one,
 // otherwise written to standard error and answered with the safe button.
-class LinuxPlatform : public Platform {
+class QOR_API LinuxPlatform : public Platform {
  public:
   MsgResult messageBox(const Text& text, const Text& title, MsgIcon icon,
                        MsgButtons buttons) override;
@@ -99,21 +101,13 @@ class LinuxPlatform : public Platform {
   void sendKeys(const Text& keys) override;
   void startProgram(const Text& commandLine, int32_t windowStyle) override;
   double now() override;
-
-  // The host path of the program a command line names: a Windows or POSIX
-  // path is mapped, a bare name is looked up on PATH. 53 file not found when
-  // it is missing or not an executable file.
-  std::string findProgram(TextView program);
 };
 
 // The platform objects use unless constructed with another.
-Platform& currentPlatform();
+QOR_API Platform& currentPlatform();
 // Installs a platform for the process (nullptr restores the Linux one). The
 // caller keeps it alive while it is installed.
-void setCurrentPlatform(Platform* p);
+QOR_API void setCurrentPlatform(Platform* p);
 
-// Windows command-line splitting (the rules of the C runtime: quotes,
-// backslashes before quotes, "" inside quotes).
-std::vector<Text> splitCommandLine(TextView commandLine);
 
 }  // namespace qor

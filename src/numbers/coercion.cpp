@@ -102,10 +102,12 @@ Variant Cl_QOR::Maxim(const Variant& a, const Variant& B) {
   return compareValues(B, a) == Ordering::Greater ? B : a;
 }
 
-void Cl_QOR::Incr(Variant& NumVar, double QtaIncr) { NumVar = addValues(NumVar, Variant(QtaIncr)); }
+void Cl_QOR::Incr(ByRef<Variant> NumVar, double QtaIncr) {
+  NumVar = addValues(NumVar.get(), Variant(QtaIncr));
+}
 
-void Cl_QOR::Decr(Variant& NumVar, double QtaDecr) {
-  NumVar = subtractValues(NumVar, Variant(QtaDecr));
+void Cl_QOR::Decr(ByRef<Variant> NumVar, double QtaDecr) {
+  NumVar = subtractValues(NumVar.get(), Variant(QtaDecr));
 }
 
 }  // namespace qor

@@ -187,14 +187,15 @@ Text Cl_QOR::NoVirg(const Variant& N, int16_t Lun, int16_t Dec) {
   return out;
 }
 
-Text Cl_QOR::FmtTag(const Text& Txt, Variant& Lun, const Text& Tag, bool Trimmed) {
+Text Cl_QOR::FmtTag(const Text& Txt, ByRef<Variant> Lun, const Text& Tag, bool Trimmed) {
+  Variant& lun = Lun.get();
   double value = 0;
   if (Tag.size() != 2 || Tag[0] != u'N') return Txt;
   double digit = 0;
   if (readLocaleNumber(TextView(Tag).substr(1), digit) != NumberRead::Ok) return Txt;
   if (readLocaleNumber(Txt, value) != NumberRead::Ok) return Txt;
-  if (toDouble(Lun) < 1) Lun = Variant(int16_t{8});
-  Text t = FmtNum(Variant(value), toInteger(Lun), static_cast<int16_t>(Tag[1] - u'0'));
+  if (toDouble(lun) < 1) lun = Variant(int16_t{8});
+  Text t = FmtNum(Variant(value), toInteger(lun), static_cast<int16_t>(Tag[1] - u'0'));
   return Trimmed ? trim(t) : t;
 }
 
@@ -225,32 +226,33 @@ Text Cl_QOR::InvPunt(const Text& N) {
   return t;
 }
 
-Text Cl_QOR::Perc2Str(Variant& Perc, ByRef<int16_t> LStr, ByRef<Text> SStr) {
+Text Cl_QOR::Perc2Str(ByRef<Variant> Perc, ByRef<int16_t> LStr, ByRef<Text> SStr) {
+  Variant& perc = Perc.get();
   int16_t& len = LStr.get();
   Text& chars = SStr.get();
 
-  double p = toDouble(Perc);
+  double p = toDouble(perc);
   if (std::isnan(p)) raise(kOverflow);
   if (p < 0) {
     // The caller's value keeps its type where it has one.
-    switch (Perc.type()) {
+    switch (perc.type()) {
       case VarType::Integer:
-        if (Perc.as<int16_t>() == INT16_MIN) raise(kOverflow);
-        Perc = Variant(static_cast<int16_t>(-Perc.as<int16_t>()));
+        if (perc.as<int16_t>() == INT16_MIN) raise(kOverflow);
+        perc = Variant(static_cast<int16_t>(-perc.as<int16_t>()));
         break;
       case VarType::Long:
-        if (Perc.as<int32_t>() == INT32_MIN) raise(kOverflow);
-        Perc = Variant(static_cast<int32_t>(-Perc.as<int32_t>()));
+        if (perc.as<int32_t>() == INT32_MIN) raise(kOverflow);
+        perc = Variant(static_cast<int32_t>(-perc.as<int32_t>()));
         break;
-      case VarType::Single: Perc = Variant(std::fabs(Perc.as<float>())); break;
-      case VarType::Boolean: Perc = Variant(int16_t{1}); break;
-      case VarType::Date: Perc = Variant::date(-p); break;
-      default: Perc = Variant(-p); break;
+      case VarType::Single: perc = Variant(std::fabs(perc.as<float>())); break;
+      case VarType::Boolean: perc = Variant(int16_t{1}); break;
+      case VarType::Date: perc = Variant::date(-p); break;
+      default: perc = Variant(-p); break;
     }
     p = -p;
   }
   if (p > 100) {
-    Perc = Variant(int16_t{100});
+    perc = Variant(int16_t{100});
     p = 100;
   }
   if (len == 0) len = 10;

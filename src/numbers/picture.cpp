@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/automation/significant.h"
+
 namespace qor::numbers {
 
 namespace {

@@ -65,17 +65,18 @@ const Text& textInPlace(Variant& s) {
 
 }  // namespace
 
-void Cl_QOR::AllineaDxSpazi(Text& Record, const Text& fill) {
-  const int16_t width = length16(Record);
+void Cl_QOR::AllineaDxSpazi(ByRef<Text> Record, const Text& fill) {
+  Text& record = Record.get();
+  const int16_t width = length16(record);
   const int16_t len = length16(fill);
   if (len >= width) {
-    Record = fill;
+    record = fill;
     return;
   }
   // Record is not fill here (their lengths differ) and already holds width
   // characters, so it is rewritten in its own buffer.
-  Record.assign(static_cast<size_t>(width - len), u' ');
-  Record.append(fill);
+  record.assign(static_cast<size_t>(width - len), u' ');
+  record.append(fill);
 }
 
 Text Cl_QOR::AllineaDxZeri(int16_t LenCod, const Text& fill) {
@@ -89,8 +90,8 @@ Text Cl_QOR::AllineaDxZeri(int16_t LenCod, const Text& fill) {
   return r;
 }
 
-void Cl_QOR::AllineaSinZeri(Text& stringa, int16_t Pos) {
-  if (Pos > 0) stringa.append(static_cast<size_t>(Pos), u'0');
+void Cl_QOR::AllineaSinZeri(ByRef<Text> stringa, int16_t Pos) {
+  if (Pos > 0) stringa.get().append(static_cast<size_t>(Pos), u'0');
 }
 
 Text Cl_QOR::PoniADes(const Text& S, int16_t N) { return alignRight(trimView(S), N, u' '); }
@@ -115,15 +116,15 @@ Text Cl_QOR::Repl(int16_t Volte, const Text& Frase) {
   return r;
 }
 
-Text Cl_QOR::MettiADes(Variant& S, int16_t N, const Text& Filler) {
+Text Cl_QOR::MettiADes(ByRef<Variant> S, int16_t N, const Text& Filler) {
   return alignRight(trimView(textInPlace(S)), N, fillChar(Filler));
 }
 
-Text Cl_QOR::MettiASin(Variant& S, int16_t N, const Text& Filler) {
+Text Cl_QOR::MettiASin(ByRef<Variant> S, int16_t N, const Text& Filler) {
   return alignLeft(trimView(textInPlace(S)), N, fillChar(Filler));
 }
 
-Text Cl_QOR::MettiInCentro(Variant& S, int16_t N, const Text& Filler, bool NoTrim) {
+Text Cl_QOR::MettiInCentro(ByRef<Variant> S, int16_t N, const Text& Filler, bool NoTrim) {
   const Text& s = textInPlace(S);
   return centre(NoTrim ? TextView(s) : trimView(s), N, fillChar(Filler));
 }

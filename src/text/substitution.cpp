@@ -12,6 +12,7 @@
 
 #include "qor/automation.h"
 #include "qor/cl_qor.h"
+#include "text/cleaning.h"
 
 namespace qor {
 
@@ -233,11 +234,12 @@ Text Cl_QOR::NoPunt(const Text& S) {
   return out;
 }
 
-Text Cl_QOR::NoTrail(Text& a) {
-  a = trim(a);
-  const size_t nul = a.find(u'\0');
-  if (nul == Text::npos) return a;
-  return trim(TextView(a).substr(0, nul));
+Text Cl_QOR::NoTrail(ByRef<Text> a) {
+  Text& t = a.get();
+  t = trim(t);
+  const size_t nul = t.find(u'\0');
+  if (nul == Text::npos) return t;
+  return trim(TextView(t).substr(0, nul));
 }
 
 Text Cl_QOR::FixAmper(const Text& Si) { return replaceChar(Si, u'&', u"&&"); }
@@ -293,7 +295,7 @@ Text Cl_QOR::SoloCifre(const Text& T_Str) {
   return out;
 }
 
-Text Cl_QOR::NoNul(const Variant& S) {
+Text NoNul(const Variant& S) {
   const Text t = textForm(S);
   Text out;
   out.reserve(t.size());

@@ -91,11 +91,13 @@ size_t leadingSpaces(TextView t) {
 
 }  // namespace
 
-int32_t Cl_QOR::ParseWord(const Variant& S0, SafeArray& Wd, SafeArray& Pos) {
+int32_t Cl_QOR::ParseWord(const Variant& S0, ByRef<SafeArray> Wd, ByRef<SafeArray> Pos) {
   const Text whole = textForm(S0);
+  SafeArray& words = Wd.get();
+  SafeArray& positions = Pos.get();
   return forEachWord(trimView(whole), [&](int32_t k, TextView word, size_t start) {
-    Wd.put(k, Variant(word));
-    Pos.put(k, Variant(static_cast<int32_t>(start)));
+    words.put(k, Variant(word));
+    positions.put(k, Variant(static_cast<int32_t>(start)));
   });
 }
 
@@ -188,17 +190,19 @@ Text Cl_QOR::Giustif(const Variant& S0, const Variant& Wide0, bool AlsoStop) {
   return first;
 }
 
-void Cl_QOR::SplitRows(const Text& S_Long, SafeArray& S_Rows, int16_t R_Long, int16_t& N_Rows,
-                       bool ConserveWord) {
+void Cl_QOR::SplitRows(const Text& S_Long, ByRef<SafeArray> S_Rows, int16_t R_Long,
+                       ByRef<int16_t> N_Rows, bool ConserveWord) {
+  SafeArray& rows = S_Rows.get();
+  int16_t& rowCount = N_Rows.get();
   if (R_Long == INT16_MIN) raise(kOverflow);  // its width does not fit a 16-bit integer
   const auto w = static_cast<int16_t>(R_Long < 0 ? -R_Long : R_Long);
   const size_t width = static_cast<size_t>(w);
   const bool pad = R_Long < 0;
   if (S_Long.empty()) {
-    N_Rows = 0;
+    rowCount = 0;
     return;
   }
-  for (int32_t i = 1; i <= N_Rows; ++i) S_Rows.put(i, Variant(Text()));
+  for (int32_t i = 1; i <= rowCount; ++i) rows.put(i, Variant(Text()));
 
   // Carriage returns alone mark the line breaks.
   const Text all = SostChar(S_Long, u"\n", u"");
@@ -243,10 +247,10 @@ void Cl_QOR::SplitRows(const Text& S_Long, SafeArray& S_Rows, int16_t R_Long, in
       Variant v(std::move(row));
       row = MettiASin(v, w);
     }
-    S_Rows.put(i, Variant(std::move(row)));
+    rows.put(i, Variant(std::move(row)));
     while (from < to && all[from] == kCarriageReturn) ++from;
   }
-  N_Rows = static_cast<int16_t>(i);
+  rowCount = static_cast<int16_t>(i);
 }
 
 Text Cl_QOR::LastWord(const Text& Lin) {

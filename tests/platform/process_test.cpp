@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/process.h"
 #include "qor/platform.h"
 #include "support/test_util.h"
 

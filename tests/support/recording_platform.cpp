@@ -1,5 +1,7 @@
 #include "support/recording_platform.h"
 
+#include "platform/os/process.h"
+
 namespace qor::test {
 
 MsgResult RecordingPlatform::messageBox(const Text& text, const Text& title, MsgIcon icon,
@@ -10,7 +12,7 @@ MsgResult RecordingPlatform::messageBox(const Text& text, const Text& title, Msg
     answers.pop_front();
     return r;
   }
-  return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
+  return safeAnswer(buttons);
 }
 
 void RecordingPlatform::beep() { ++beeps; }
@@ -25,7 +27,7 @@ void RecordingPlatform::startProgram(const Text& commandLine, int32_t windowStyl
     LinuxPlatform::startProgram(commandLine, windowStyle);
   } else if (findPrograms) {
     std::vector<Text> words = splitCommandLine(commandLine);
-    findProgram(words.empty() ? TextView() : TextView(words[0]));
+    findProgram(*this, words.empty() ? TextView() : TextView(words[0]));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
 #include "support/test_util.h"
+#include "text/cleaning.h"
 
 namespace qor {
 namespace {
@@ -175,7 +176,7 @@ TEST_F(Substitution, VariantsThatHaveNoText) {
     EXPECT_EQ(errorOf([&] { o.Apo_Fix(v); }), kTypeMismatch);
     EXPECT_EQ(errorOf([&] { o.Apo_Dup(v); }), kTypeMismatch);
     EXPECT_EQ(errorOf([&] { o.SostWord(v, u"a", u"b"); }), kTypeMismatch);
-    EXPECT_EQ(errorOf([&] { o.NoNul(v); }), kTypeMismatch);
+    EXPECT_EQ(errorOf([&] { NoNul(v); }), kTypeMismatch);
   }
 }
 
@@ -228,8 +229,8 @@ TEST_F(Substitution, NoNulDropsTheCharacterAfterEachNul) {
       {u"\0\0\0xy"s, u"y"},
       {u"", u""},
   };
-  for (const auto& [in, expected] : cases) EXPECT_EQ(o.NoNul(V(in)), expected);
-  EXPECT_EQ(o.NoNul(Variant::null()), u"");
+  for (const auto& [in, expected] : cases) EXPECT_EQ(NoNul(V(in)), expected);
+  EXPECT_EQ(NoNul(Variant::null()), u"");
 }
 
 // ---------------------------------------------------------------- inventories and codes

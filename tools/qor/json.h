@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/automation/utf8.h"
 #include "qor/automation.h"
 
 namespace qor::tool {

@@ -23,7 +23,7 @@ class ToolPlatform : public LinuxPlatform {
                        MsgButtons buttons) override {
     if (!record_) return LinuxPlatform::messageBox(text, title, icon, buttons);
     // The safe button, as an unattended run must answer.
-    const MsgResult answer = buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
+    const MsgResult answer = safeAnswer(buttons);
     std::string e = "{\"box\":{\"text\":";
     writeJsonString(e, text);
     e += ",\"title\":";

@@ -66,6 +66,8 @@ AutomationError::AutomationError(int32_t number) : std::runtime_error(describe(n
 AutomationError::AutomationError(int32_t number, const std::string& description)
     : std::runtime_error(description), number_(number) {}
 
+AutomationError::~AutomationError() = default;
+
 void raise(int32_t number) { throw AutomationError(number); }
 
 }  // namespace qor

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/automation/significant.h"
 #include "qor/automation.h"
 #include "qor/host.h"
 

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
+#include "platform/os/folders.h"
 #include "qor/platform.h"
 
 namespace qor {
@@ -17,6 +19,7 @@ namespace {
 constexpr int kFirstNumber = 1;
 constexpr int kLastNumber = 511;
 constexpr int kLastFreeNumber = 255;  // the numbers FreeFile hands out
+constexpr size_t kSlots = kLastNumber + 1;
 constexpr int32_t kBadRecordNumber = 63;
 constexpr int32_t kDiskFull = 61;
 
@@ -25,11 +28,6 @@ void checkNumber(int16_t number) {
 }
 
 bool writes(FileMode mode) { return mode == FileMode::Output || mode == FileMode::Append; }
-
-bool isFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::string parentFolder(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -65,10 +63,17 @@ int32_t writeError(int err) { return err == ENOSPC || err == EDQUOT ? kDiskFull 
 
 }  // namespace
 
+struct FileTable::Entry {
+  std::FILE* file = nullptr;
+  FileMode mode = FileMode::Input;
+  std::string path;
+};
+
+FileTable::FileTable() : files_(std::make_unique<Entry[]>(kSlots)) {}
+
 FileTable::~FileTable() {
-  for (Entry& e : files_) {
-    if (e.file) std::fclose(e.file);
-    e.file = nullptr;
+  for (size_t n = 0; n < kSlots; ++n) {
+    if (files_[n].file) std::fclose(files_[n].file);
   }
 }
 
@@ -110,7 +115,8 @@ void FileTable::open(int16_t number, const std::string& path, FileMode mode) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) raise(kPathFileAccess);
-    for (const Entry& other : files_) {
+    for (size_t n = 0; n < kSlots; ++n) {
+      const Entry& other = files_[n];
       if (!other.file || (!writes(mode) && !writes(other.mode))) continue;
       struct stat ost;
       if (::fstat(fileno(other.file), &ost) == 0 && ost.st_dev == st.st_dev &&
@@ -242,7 +248,8 @@ void FileTable::close(int16_t number) {
 
 void FileTable::closeAll() {
   int failed = 0;
-  for (Entry& e : files_) {
+  for (size_t n = 0; n < kSlots; ++n) {
+    Entry& e = files_[n];
     if (!e.file) continue;
     if (std::fclose(e.file) != 0 && !failed) failed = errno;
     e.file = nullptr;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/folders.h"
 #include "qor/platform.h"
 
 namespace qor {
@@ -33,11 +34,6 @@ std::string homeFolder() {
     return found->pw_dir;
   }
   raise(kPathNotFound);
-}
-
-bool isFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Creates the folder and any missing parent, private to the user.
@@ -94,6 +90,11 @@ std::string withinDrive(const std::string& rest) {
 }
 
 }  // namespace
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 std::string Platform::prefix() {
   std::string p = environment("QOR_PREFIX");

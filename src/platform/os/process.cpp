@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/process.h"
 #include "qor/platform.h"
 
 extern char** environ;
@@ -132,14 +133,14 @@ std::vector<Text> splitCommandLine(TextView s) {
   return words;
 }
 
-std::string LinuxPlatform::findProgram(TextView program) {
+std::string findProgram(Platform& platform, TextView program) {
   if (program.empty()) raise(kFileNotFound);
   bool bare = program.find_first_of(u"\\/") == TextView::npos &&
               !(program.size() >= 2 && program[1] == u':');
   if (bare) return searchPath(toUtf8(program));
   std::string path;
   try {
-    path = hostPath(program);
+    path = platform.hostPath(program);
   } catch (const AutomationError&) {
     raise(kFileNotFound);  // a drive that is not mapped holds no program
   }
@@ -155,7 +156,7 @@ void LinuxPlatform::startProgram(const Text& commandLine, int32_t /*windowStyle*
 
   std::vector<std::string> args;
   args.reserve(words.size());
-  args.push_back(findProgram(words[0]));
+  args.push_back(findProgram(*this, words[0]));
   for (size_t k = 1; k < words.size(); ++k) {
     // A Windows path given to the program is only useful to it mapped; one on
     // a drive that is not mapped goes as it is.

@@ -132,7 +132,7 @@ MsgResult LinuxPlatform::messageBox(const Text& text, const Text& title, MsgIcon
       return r;
     }
   }
-  MsgResult answer = buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
+  const MsgResult answer = safeAnswer(buttons);
   std::string line = "qor: message box";
   const char* word = iconWord(icon);
   if (*word) line += std::string(" [") + word + "]";

@@ -1,0 +1,11 @@
+// What the shared library exports. The library is built with hidden
+// visibility: only what carries QOR_API (the public classes and functions of
+// these headers) is seen by a program linking libqor.so; everything else stays
+// the library's own. In the static library the mark changes nothing.
+#pragma once
+
+#if defined(__GNUC__) || defined(__clang__)
+#define QOR_API __attribute__((visibility("default")))
+#else
+#define QOR_API
+#endif
