@@ -219,6 +219,22 @@ class QOR_API Cl_QOR {
   // ------------------------------------------------------------ times of day and durations
 
   // ------------------------------------------------------------ pipe record fields
+  // Fields of a record separated by Sep (one or more characters), from 1.
+  Text GetPipeStr(const Text& T_Row, int16_t Pos, const Text& Sep = u"|", bool Trimmed = false);
+  double GetPipeNumber(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
+  int32_t PipeBegin(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
+  int32_t PipeEnd(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
+  Text SostPipeStr(const Text& Row, ByRef<int16_t> Pos, const Text& NewStr, const Text& Sep = u"|");
+  Text PutPipeStr(const Text& Row, int16_t Pos, const Text& NewStr, const Text& Sep = u"|");
+  Text PipeSost(const Text& T_Row, int16_t Pos, const Text& NewStr, const Text& Sep = u"|",
+                bool NoChangeWidth = false);
+  int32_t PipeCount(const Text& S_Base, const Text& Sep = u"|");
+  int32_t PipeQuale(const Text& S_Base, const Text& S_Cerca, const Text& Sep = u"|",
+                    bool B_Trim = false);
+  // A 16-bit 0 when the field does not exist, else a 32-bit position (0 past the end).
+  Variant PipeDove(const Text& S_Base, int16_t N_Pos, const Text& Sep = u"|");
+  int32_t PipeInStrPos(const Text& S_Base, const Text& S_Cerca, const Text& Sep = u"|",
+                       int32_t InStart = 1);
 
   // ------------------------------------------------------------ record rendering
 
