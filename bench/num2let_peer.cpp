@@ -1,6 +1,8 @@
 // Peer comparison for amounts in words: Num2Let against the Italian speller of
 // python3-num2words over the same 100,000 amounts, with both times and their
-// ratio per amount. The goal is at least 50 times faster. Run by hand:
+// ratio per amount, like with like: the peer spells the whole part and appends
+// the cents as "/cc", as Num2Let writes them; best of three on both sides.
+// The goal is at least 100 times faster. Run by hand:
 //   build/bench/bench_num2let_peer
 // The peer runs under /usr/bin/python3 (Debian's package python3-num2words);
 // without it only Num2Let's time is printed, with a line saying so.
@@ -68,10 +70,19 @@ double timePeer(const std::vector<double>& amounts) {
       "except ImportError:\n"
       "    print(-1); sys.exit(0)\n"
       "xs = [float(l) for l in open(sys.argv[1])]\n"
-      "n = 0\n"
-      "t = time.perf_counter()\n"
-      "for x in xs: n += len(num2words(x, lang=\"it\"))\n"
-      "print(time.perf_counter() - t)\n";
+      "def words(x):\n"
+      "    w = int(x)\n"
+      "    c = round((x - w) * 100)\n"
+      "    if c == 100: w, c = w + 1, 0\n"
+      "    s = num2words(w, lang=\"it\")\n"
+      "    return s + \"/%02d\" % c if c else s\n"
+      "best = 1e300\n"
+      "for _ in range(3):\n"
+      "    n = 0\n"
+      "    t = time.perf_counter()\n"
+      "    for x in xs: n += len(words(x))\n"
+      "    best = min(best, time.perf_counter() - t)\n"
+      "print(best)\n";
   const std::string command = std::string(kPython) + " -c '" + script + "' " + path;
   double seconds = -1;
   if (FILE* p = popen(command.c_str(), "r")) {
@@ -103,7 +114,7 @@ int main() {
   const double perPeer = peerSeconds / kAmounts * 1e9;
   std::printf("num2words (it):   %d amounts in %9.3f ms (%8.1f ns per amount)\n", kAmounts,
               peerSeconds * 1e3, perPeer);
-  std::printf("ratio:            qor is %.0f times faster per amount (goal: at least 50)\n",
+  std::printf("ratio:            qor is %.0f times faster per amount (goal: at least 100)\n",
               perPeer / perQor);
   return 0;
 }

@@ -219,6 +219,22 @@ class QOR_API Cl_QOR {
   // ------------------------------------------------------------ times of day and durations
 
   // ------------------------------------------------------------ pipe record fields
+  // Fields of a record separated by Sep (one or more characters), from 1.
+  Text GetPipeStr(const Text& T_Row, int16_t Pos, const Text& Sep = u"|", bool Trimmed = false);
+  double GetPipeNumber(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
+  int32_t PipeBegin(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
+  int32_t PipeEnd(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
+  Text SostPipeStr(const Text& Row, ByRef<int16_t> Pos, const Text& NewStr, const Text& Sep = u"|");
+  Text PutPipeStr(const Text& Row, int16_t Pos, const Text& NewStr, const Text& Sep = u"|");
+  Text PipeSost(const Text& T_Row, int16_t Pos, const Text& NewStr, const Text& Sep = u"|",
+                bool NoChangeWidth = false);
+  int32_t PipeCount(const Text& S_Base, const Text& Sep = u"|");
+  int32_t PipeQuale(const Text& S_Base, const Text& S_Cerca, const Text& Sep = u"|",
+                    bool B_Trim = false);
+  // A 16-bit 0 when the field does not exist, else a 32-bit position (0 past the end).
+  Variant PipeDove(const Text& S_Base, int16_t N_Pos, const Text& Sep = u"|");
+  int32_t PipeInStrPos(const Text& S_Base, const Text& S_Cerca, const Text& Sep = u"|",
+                       int32_t InStart = 1);
 
   // ------------------------------------------------------------ record rendering
 
@@ -227,10 +243,18 @@ class QOR_API Cl_QOR {
   // ------------------------------------------------------------ legacy binary numbers
 
   // ------------------------------------------------------------ Italian tax code
+  Text Get_CheckCF(const Text& T_Cf);
+  EnCF_Result Is_CFTest(const Text& T_Cf);
+  bool Is_CodFisc(const Text& S_CF, bool StrongAlfa = false);
+  bool Is_CFAlfa(const Text& T_Cf);
 
   // ------------------------------------------------------------ Italian VAT number
+  EnPI_Result Is_PITest(const Text& T_PI);
+  Text Get_CheckPI(const Text& T_PI);
 
   // ------------------------------------------------------------ barcode check digits
+  int16_t BCheck_EAN(const Text& BCode, En_EANType BType = EanT_Ean8);
+  int16_t BCheck_Code32(const Text& BCode, En_EANType BType = EanT_Ean8);
 
   // ------------------------------------------------------------ INI file values
 

@@ -4,7 +4,7 @@
 // caller's variants.
 #pragma once
 
-#include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,7 +19,7 @@ namespace qor::dispatch {
 enum class Type {
   Void,
   Variant,
-  Text,
+  String,
   Integer,  // 16-bit
   Long,     // 32-bit (enumerations too)
   Single,
@@ -28,7 +28,7 @@ enum class Type {
   Date,
   Object,
   VariantArray,
-  TextArray,
+  StringArray,
 };
 
 enum class Kind { Method, Property };
@@ -36,13 +36,22 @@ enum class Kind { Method, Property };
 struct Param {
   const char16_t* name;
   Type type;
-  bool byRef;
+  bool byRef;        // as published
   bool optional;
-  Variant defaultValue;  // Missing for an optional variant without a default
+  bool hasDefault;   // the interface declares a default
+  bool writes;       // the member may change the argument (written back)
+  Variant defaultValue;  // of the declared type; Missing for a variant without a default
 };
 
-class Args;
+class Args;  // the coerced arguments an invoker reads (internal)
 using Invoker = Variant (*)(Cl_QOR&, Args&);
+struct Member;
+// The short road of a call: when every argument given is already of the
+// declared type and every omitted one is a default the member cannot change,
+// the member is called on the caller's variables (and the stored defaults)
+// directly and its result constructed in out, which holds Empty; false
+// (nothing done) otherwise.
+using Direct = bool (*)(Cl_QOR&, const Member&, std::span<Variant> args, Variant& out);
 
 struct Member {
   const char16_t* name;
@@ -53,6 +62,8 @@ struct Member {
   Invoker invoke;             // a method, or a property's get
   Invoker put = nullptr;      // a property's let or set: the value is argument 0
   Type propertyType = Type::Void;
+  const char* doc = "";       // one line on what the member does
+  Direct direct = nullptr;
 };
 
 // Every member in the published interface order.
@@ -69,68 +80,14 @@ int32_t dispatchId(TextView name);
 // (13, 6, 94) of the arguments, besides the member's own.
 Variant call(Cl_QOR& object, TextView name, std::span<Variant> args);
 Variant call(Cl_QOR& object, const Member& member, std::span<Variant> args);
+// The same call, with an automation error (the member's or the arguments')
+// handed back instead of thrown, so a caller that answers many calls pays for
+// an error about what it pays for a result. Other exceptions still propagate.
+std::optional<AutomationError> tryCall(Cl_QOR& object, const Member& member, std::span<Variant> args,
+                                       Variant& result);
 
 // "Name(ByRef S As Variant, ...) As String", for listings.
 Text signature(const Member& m);
 const char* typeName(Type t);
-
-// The coerced arguments a member's invoker reads. By-reference variants are the
-// caller's own; the typed slots hold converted copies that are written back
-// when the member changed them.
-class Args {
- public:
-  static constexpr size_t kMax = 12;
-  Args() = default;
-  Args(const Args&) = delete;
-  Args& operator=(const Args&) = delete;
-
-  Variant& var(size_t i) { return *slot_[i]; }
-  Text& text(size_t i) { return slot_[i]->as<Text>(); }
-  int16_t& integer(size_t i) { return slot_[i]->as<int16_t>(); }
-  int32_t& lng(size_t i) { return slot_[i]->as<int32_t>(); }
-  float& single(size_t i) { return slot_[i]->as<float>(); }
-  double& dbl(size_t i) { return slot_[i]->as<double>(); }
-  bool& boolean(size_t i) { return slot_[i]->as<bool>(); }
-  double& date(size_t i) { return slot_[i]->as<DateValue>().serial; }
-  Variant::Object& object(size_t i) { return slot_[i]->as<Variant::Object>(); }
-  SafeArray& array(size_t i) { return slot_[i]->array(); }
-
- private:
-  friend Variant call(Cl_QOR&, const Member&, std::span<Variant>);
-  // Variants constructed on demand: a call by name builds only the slots it
-  // uses, so an unused slot costs nothing, not even zeroing.
-  class Slots {
-   public:
-    Slots() {}
-    Slots(const Slots&) = delete;
-    Slots& operator=(const Slots&) = delete;
-    ~Slots() {
-      for (unsigned m = live_; m; m &= m - 1) get(static_cast<size_t>(__builtin_ctz(m)))->~Variant();
-    }
-    template <class V>
-    Variant& emplace(size_t i, V&& v) {
-      if (live_ & (1u << i)) get(i)->~Variant();
-      new (raw_[i]) Variant(std::forward<V>(v));
-      live_ |= 1u << i;
-      return *get(i);
-    }
-    bool has(size_t i) const { return (live_ >> i) & 1u; }
-    Variant* get(size_t i) { return std::launder(reinterpret_cast<Variant*>(raw_[i])); }
-
-   private:
-    alignas(Variant) unsigned char raw_[kMax][sizeof(Variant)];
-    unsigned live_ = 0;
-  };
-
-  // Points a slot at a converted copy held here.
-  template <class V>
-  Variant& hold(size_t i, V&& v) {
-    slot_[i] = &local_.emplace(i, std::forward<V>(v));
-    return *slot_[i];
-  }
-
-  Variant* slot_[kMax];  // set for every parameter before the invoker runs
-  Slots local_;
-};
 
 }  // namespace qor::dispatch

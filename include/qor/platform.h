@@ -109,7 +109,5 @@ QOR_API Platform& currentPlatform();
 // caller keeps it alive while it is installed.
 QOR_API void setCurrentPlatform(Platform* p);
 
-// Local date and time as an automation date.
-QOR_API double serialFromParts(int year, int month, int day, int hour, int minute, double second);
 
 }  // namespace qor

@@ -4,11 +4,13 @@
 #include "qor/dispatch.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
 
-#include "dispatch/table.h"
+#include "dispatch/args.h"
+#include "dispatch/rows.h"
 #include "qor/cl_qor.h"
 
 namespace qor::dispatch {
@@ -34,10 +36,25 @@ struct FoldHash {
     return h * 0xBF58476D1CE4E5B9ull >> 17;
   }
 };
+// Exact equality four code units at a time: names are short, and a call to
+// memcmp costs more than the comparison itself.
+inline bool sameUnits(const char16_t* a, const char16_t* b, size_t n) noexcept {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 struct FoldEq {
   bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
     if (a.size() != b.size()) return false;
-    if (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0) return true;
+    if (sameUnits(a.data(), b.data(), a.size())) return true;
     for (size_t i = 0; i < a.size(); ++i)
       if (fold(a[i]) != fold(b[i])) return false;
     return true;
@@ -75,6 +92,9 @@ class NameTable {
   Slot slots_[kSize];
 };
 
+Variant coerce(const Variant& v, Type t);
+Variant zeroOf(Type t);
+
 struct Registry {
   std::vector<Member> members;
   NameTable byName;
@@ -83,20 +103,26 @@ struct Registry {
     const auto& order = interfaceOrder();
     std::unordered_map<std::u16string_view, int32_t, FoldHash, FoldEq> slot;
     for (size_t i = 0; i < order.size(); ++i) slot.emplace(order[i], kFirstDispid + static_cast<int32_t>(i));
-    for (Entry& e : memberEntries()) {
+    for (Entry& e : allRows()) {
       auto it = slot.find(e.name);
       // A member outside the published order is a table mistake; it still
       // gets an id after the published ones so that it can be called.
       int32_t id = it != slot.end() ? it->second : kFirstDispid + static_cast<int32_t>(order.size() + members.size());
+      // Defaults are stored already of the declared type, so that a call
+      // can hand a member that does not change it the stored value itself.
+      for (Param& p : e.params) {
+        if (!p.optional) continue;
+        p.defaultValue = p.hasDefault ? coerce(p.defaultValue, p.type) : zeroOf(p.type);
+      }
       members.push_back(Member{e.name, id, e.put ? Kind::Property : Kind::Method, e.result,
-                               std::move(e.params), e.invoke, e.put, e.propertyType});
+                               std::move(e.params), e.invoke, e.put, e.propertyType, e.doc, e.direct});
     }
     std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.dispid < b.dispid; });
     for (const Member& m : members) byName.add(&m);
   }
 };
 
-const Registry& registry() {
+[[gnu::always_inline]] inline const Registry& registry() {
   static const Registry r;
   return r;
 }
@@ -105,7 +131,7 @@ const Registry& registry() {
 Variant coerce(const Variant& v, Type t) {
   switch (t) {
     case Type::Variant: return v;
-    case Type::Text: return v.isText() ? v : Variant(toText(v));
+    case Type::String: return v.isText() ? v : Variant(toText(v));
     case Type::Integer: return Variant(toInteger(v));
     case Type::Long: return Variant(toLong(v));
     case Type::Single: return Variant(toSingle(v));
@@ -117,10 +143,10 @@ Variant coerce(const Variant& v, Type t) {
       if (v.isEmpty()) return Variant(Variant::Object());  // Nothing
       raise(kTypeMismatch);
     case Type::VariantArray:
-    case Type::TextArray: {
+    case Type::StringArray: {
       if (!v.isArray()) raise(kTypeMismatch);
       bool texts = v.array().elementType() == VarType::String;
-      if (texts != (t == Type::TextArray)) raise(kTypeMismatch);
+      if (texts != (t == Type::StringArray)) raise(kTypeMismatch);
       return v;
     }
     case Type::Void: break;
@@ -133,7 +159,7 @@ Variant coerce(const Variant& v, Type t) {
 constexpr size_t kNoIndex = ~size_t{0};
 constexpr size_t alternativeOf(Type t) {
   switch (t) {
-    case Type::Text: return 9;
+    case Type::String: return 9;
     case Type::Integer: return 4;
     case Type::Long: return 5;
     case Type::Single: return 6;
@@ -144,7 +170,7 @@ constexpr size_t alternativeOf(Type t) {
     default: return kNoIndex;
   }
 }
-static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Text), Variant::Storage>, Text>);
+static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::String), Variant::Storage>, Text>);
 static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Integer), Variant::Storage>, int16_t>);
 static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Long), Variant::Storage>, int32_t>);
 static_assert(std::is_same_v<std::variant_alternative_t<alternativeOf(Type::Single), Variant::Storage>, float>);
@@ -157,13 +183,13 @@ inline bool holdsType(const Variant& v, Type t) {
   if (t == Type::Variant) return true;
   if (size_t alt = alternativeOf(t); alt != kNoIndex) return v.storage().index() == alt;
   // An array of the other element type is a type mismatch, raised by coerce.
-  return (t == Type::VariantArray || t == Type::TextArray) && v.isArray() &&
-         (v.array().elementType() == VarType::String) == (t == Type::TextArray);
+  return (t == Type::VariantArray || t == Type::StringArray) && v.isArray() &&
+         (v.array().elementType() == VarType::String) == (t == Type::StringArray);
 }
 
 Variant zeroOf(Type t) {
   switch (t) {
-    case Type::Text: return Variant(Text());
+    case Type::String: return Variant(Text());
     case Type::Integer: return Variant(int16_t{0});
     case Type::Long: return Variant(int32_t{0});
     case Type::Single: return Variant(0.0f);
@@ -177,12 +203,6 @@ Variant zeroOf(Type t) {
 
 }  // namespace
 
-Param opt(Param p) {
-  p.optional = true;
-  p.defaultValue = zeroOf(p.type);
-  return p;
-}
-
 const std::vector<Member>& members() { return registry().members; }
 
 const Member* find(TextView name) {
@@ -195,13 +215,16 @@ int32_t dispatchId(TextView name) {
   return m->dispid;
 }
 
-Variant call(Cl_QOR& object, TextView name, std::span<Variant> args) {
-  const Member* m = find(name);
-  if (!m) raise(kNoSuchMember);
-  return call(object, *m, args);
-}
 
-Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
+namespace {
+
+// The one road of a call. Each parameter costs only what it needs: an
+// argument already of the declared type is the caller's own variable; an
+// omitted one that the member cannot change is the stored default itself;
+// only a converted argument the member may change keeps its value before the
+// call, to write back just what changed.
+template <class Fail>
+Variant slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fail) {
   Args a;
   if (m.kind == Kind::Property) {
     // No argument reads the property; one assigns it.
@@ -215,55 +238,83 @@ Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
 
   const size_t n = m.params.size();
   if (args.size() > n) raise(kWrongArgCount);
-  // Typed by-reference arguments converted into a slot of their own: their
-  // value before the call, to write back only what the member changed.
   Args::Slots before;
   for (size_t i = 0; i < n; ++i) {
     const Param& p = m.params[i];
-    bool given = i < args.size() && !args[i].isMissing();
+    // A missing marker given for a required variant is a value like any
+    // other: the member sees the missing argument.
+    bool given = i < args.size() && (!args[i].isMissing() || (!p.optional && p.type == Type::Variant));
     if (!given) {
       if (!p.optional) raise(kArgNotOptional);
-      // An omitted argument has no caller variable: the member works on a
-      // slot holding the default, and nothing is written back.
-      if (holdsType(p.defaultValue, p.type))
-        a.hold(i, p.defaultValue);
-      else
-        a.hold(i, coerce(p.defaultValue, p.type));
+      // An omitted argument has no caller variable: nothing is written back.
+      Variant& def = const_cast<Variant&>(p.defaultValue);
+      if (p.writes) a.hold(i, def);
+      else a.point(i, &def);
       continue;
     }
     if (holdsType(args[i], p.type)) {
-      // Already of the declared type: the member reads and writes the
-      // caller's own variable (by-value parameters are const in C++).
-      a.slot_[i] = &args[i];
+      a.point(i, &args[i]);
       continue;
     }
     const Variant& v = a.hold(i, coerce(args[i], p.type));
-    if (p.byRef) before.emplace(i, v);
+    if (p.byRef && p.writes) before.emplace(i, v);
   }
+  if (!before.any()) return m.invoke(object, a);
 
   // What the member wrote into converted by-reference arguments reaches the
   // caller, also when it fails after writing.
   auto writeBack = [&] {
     for (size_t i = 0; i < args.size(); ++i)
-      if (before.has(i) && !a.slot_[i]->sameAs(*before.get(i))) args[i] = std::move(*a.slot_[i]);
+      if (before.has(i) && !a.slot(i).sameAs(*before.get(i))) args[i] = std::move(a.slot(i));
   };
-  Variant result = [&] {
-    try {
-      return m.invoke(object, a);
-    } catch (...) {
-      writeBack();
-      throw;
-    }
-  }();
-  writeBack();
+  try {
+    Variant result = m.invoke(object, a);
+    writeBack();
+    return result;
+  } catch (const AutomationError& e) {
+    writeBack();
+    return fail(e);
+  }
+}
+
+template <class Fail>
+Variant run(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fail) {
+  Variant result;
+  if (!m.direct || !m.direct(object, m, args, result)) result = slowRun(object, m, args, fail);
   return result;
+}
+
+}  // namespace
+
+Variant call(Cl_QOR& object, TextView name, std::span<Variant> args) {
+  const Member* m = registry().byName.find(name);
+  if (!m) raise(kNoSuchMember);
+  return run(object, *m, args, [](const AutomationError&) -> Variant { throw; });
+}
+
+Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
+  return run(object, m, args, [](const AutomationError&) -> Variant { throw; });
+}
+
+std::optional<AutomationError> tryCall(Cl_QOR& object, const Member& m, std::span<Variant> args,
+                                       Variant& result) {
+  std::optional<AutomationError> error;
+  try {
+    result = run(object, m, args, [&](const AutomationError& e) {
+      error = e;
+      return Variant();
+    });
+  } catch (const AutomationError& e) {
+    error = e;
+  }
+  return error;
 }
 
 const char* typeName(Type t) {
   switch (t) {
     case Type::Void: return "";
     case Type::Variant: return "Variant";
-    case Type::Text: return "String";
+    case Type::String: return "String";
     case Type::Integer: return "Integer";
     case Type::Long: return "Long";
     case Type::Single: return "Single";
@@ -272,7 +323,7 @@ const char* typeName(Type t) {
     case Type::Date: return "Date";
     case Type::Object: return "Object";
     case Type::VariantArray: return "Variant()";
-    case Type::TextArray: return "String()";
+    case Type::StringArray: return "String()";
   }
   return "";
 }
@@ -295,13 +346,24 @@ Text signature(const Member& m) {
     out += p.name;
     out += u" As ";
     out += ascii(typeName(p.type));
-    if (p.optional && !p.defaultValue.isMissing()) {
+    if (p.hasDefault) {
+      // As the declaration is written in source: texts quoted with quotes
+      // doubled, numbers with a decimal point whatever the regional settings.
       out += u" = ";
       const Variant& d = p.defaultValue;
-      if (d.isText()) out += u"\"" + d.text() + u"\"";
-      else if (d.is<bool>()) out += d.as<bool>() ? u"True" : u"False";
-      else if (d.isObject()) out += u"Nothing";
-      else out += textForm(d);
+      if (d.isText()) {
+        out += u'"';
+        for (char16_t c : d.text()) out += c == u'"' ? Text(u"\"\"") : Text(1, c);
+        out += u'"';
+      } else if (d.is<bool>()) {
+        out += d.as<bool>() ? u"True" : u"False";
+      } else if (d.isObject()) {
+        out += u"Nothing";
+      } else {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, toDouble(d));
+        out += ascii(std::string_view(buf, r.ptr));
+      }
     }
   }
   out += u")";

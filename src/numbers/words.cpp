@@ -113,9 +113,6 @@ Text Cl_QOR::Num2Let(double nn) {
     cents = 0;
     W = W + 1;
   }
-  Variant centsValue(cents);
-  static const Text kZeroFill = u"0";
-  const Text C = MettiADes(centsValue, 2, kZeroFill);
 
   static const GroupWords groups;
   Spelling out;
@@ -155,8 +152,11 @@ Text Cl_QOR::Num2Let(double nn) {
     if (U != 0) groups.append(out, U);
   }
   if (cents > 0) {
+    // The cents right-aligned in two places filled with "0", as MettiADes
+    // lays out their text form: 0 to 99 are always two digits.
     out += u'/';
-    out += C;
+    out += static_cast<char16_t>(u'0' + cents / 10);
+    out += static_cast<char16_t>(u'0' + cents % 10);
   }
   return out.text();
 }

@@ -2,7 +2,8 @@
 
 #include <set>
 
-#include "dispatch/table.h"
+#include "dispatch/args.h"
+#include "dispatch/rows.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
 #include "support/test_util.h"
@@ -60,7 +61,8 @@ TEST_F(Dispatch, WritesBackWhatTheMemberChanged) {
 TEST_F(Dispatch, WriteBacksMadeBeforeAFailureReachTheCaller) {
   const dispatch::Member writesThenFails{
       u"WritesThenFails", 0, dispatch::Kind::Method, dispatch::Type::Void,
-      {dispatch::ref(u"S", dispatch::Type::Text), dispatch::ref(u"N", dispatch::Type::Integer)},
+      {dispatch::Param{u"S", dispatch::Type::String, true, false, false, true, {}},
+       dispatch::Param{u"N", dispatch::Type::Integer, true, false, false, true, {}}},
       [](Cl_QOR&, dispatch::Args& a) -> Variant {
         a.text(0) = u"scritto";
         a.integer(1) = 1;
@@ -90,6 +92,33 @@ TEST_F(Dispatch, ArgumentErrors) {
   EXPECT_EQ(errorOf(u"PoniADes", {Variant(Variant::Object()), Variant(1)}), 13);
 }
 
+// An explicit missing marker is a value for a required variant (ToNumber reads
+// it as 0) and an omission for anything else.
+TEST_F(Dispatch, MissingMarkerForARequiredParameter) {
+  std::vector<Variant> args{Variant::missing()};
+  EXPECT_EQ(call(u"ToNumber", args), Variant(0.0));
+  EXPECT_EQ(errorOf(u"PoniADes", {Variant::missing(), Variant(3)}), 449);
+  std::vector<Variant> omitted{Variant(u"ab"), Variant(4), Variant::missing()};
+  EXPECT_EQ(call(u"MettiADes", omitted), Variant(u"  ab"));
+}
+
+// tryCall hands back the member's error, and the argument errors, as values;
+// write-backs made before the failure still reach the caller.
+TEST_F(Dispatch, TryCallReportsErrorsAsValues) {
+  Variant result(u"untouched");
+  std::vector<Variant> bad{Variant(u"x"), Variant(-1)};
+  auto e = dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), bad, result);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->number(), 5);
+  EXPECT_EQ(e->description(), "Invalid procedure call or argument");
+  std::vector<Variant> mismatch{Variant(u"x"), Variant(u"due")};
+  EXPECT_EQ(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), mismatch, result)->number(), 13);
+  std::vector<Variant> good{Variant(12.5), Variant(6)};
+  EXPECT_FALSE(dispatch::tryCall(obj, *dispatch::find(u"MettiADes"), good, result));
+  EXPECT_EQ(result, Variant(u"  12,5"));
+  EXPECT_EQ(good[0], Variant(u"12,5"));
+}
+
 TEST_F(Dispatch, PropertiesGetAndLet) {
   std::vector<Variant> set{Variant(u"admin")};
   call(u"Usr_God", set);
@@ -109,6 +138,9 @@ TEST_F(Dispatch, SignaturesShowTheDeclaration) {
   EXPECT_EQ(dispatch::signature(*dispatch::find(u"MettiInCentro")),
             u"MettiInCentro(ByRef S As Variant, ByRef N As Integer, Optional ByRef Filler As String = \"\", "
             u"Optional ByRef NoTrim As Boolean = False) As String");
+  EXPECT_EQ(dispatch::signature(*dispatch::find(u"Incr")),
+            u"Incr(ByRef NumVar As Variant, Optional ByRef QtaIncr As Double = 1)");
+  EXPECT_STRNE(dispatch::find(u"Num2Let")->doc, "");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 Variant plausible(dispatch::Type t) {
   using T = dispatch::Type;
   switch (t) {
-    case T::Text: return Variant(u"ab cd");
+    case T::String: return Variant(u"ab cd");
     case T::Integer: return Variant(int16_t{3});
     case T::Long: return Variant(int32_t{3});
     case T::Single: return Variant(1.5f);
@@ -25,7 +25,7 @@ Variant plausible(dispatch::Type t) {
     case T::Date: return Variant::date(39076.5);
     case T::Object: return Variant(Variant::Object(std::make_shared<PropertyBag>()));
     case T::VariantArray: return Variant(SafeArray(VarType::Variant, {{1, 5}}));
-    case T::TextArray: return Variant(SafeArray(VarType::String, {{1, 5}}));
+    case T::StringArray: return Variant(SafeArray(VarType::String, {{1, 5}}));
     default: return Variant(u"12");
   }
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "qor/automation.h"
+#include "qor/dates.h"
 #include "qor/host.h"
 #include "qor/platform.h"
 #include "json.h"
@@ -84,11 +85,7 @@ inline std::optional<double> isoSerial(std::string_view s) {
         !digits(14, 2, mi) || s[16] != ':' || !digits(17, 2, sec))
       return std::nullopt;
   }
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (y < 100 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] + (mo == 2 && leap) || h > 23 ||
-      mi > 59 || sec > 59)
-    return std::nullopt;
+  if (!isValidDate(y, mo, d) || h > 23 || mi > 59 || sec > 59) return std::nullopt;
   return serialFromParts(y, mo, d, h, mi, sec);
 }
 

@@ -1,0 +1,260 @@
+// How a family's rows are written (src/dispatch/rows/<family>.cpp).
+//
+// A row names the C++ member, its published name, one line on what it does,
+// and what C++ cannot say of each parameter: its published name, whether the
+// interface passes it by reference or by value, and its declared default.
+// Types, the result and the invoker come from the member function itself, so
+// a row that disagrees with the declaration does not compile:
+//
+//   row<&Cl_QOR::MettiADes>(u"MettiADes", "Puts a text at the right of a field of N characters.",
+//                           ref(u"S"), ref(u"N"), opt(ref(u"Filler"), u""))
+//
+// A parameter the member writes back (a non-const reference or ByRef<T>) must
+// be ref(); an array of texts is texts(ref(u"Name")), any other SafeArray an
+// array of variants.
+#pragma once
+
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "dispatch/args.h"
+#include "qor/cl_qor.h"
+#include "qor/dispatch.h"
+
+namespace qor::dispatch {
+
+struct Entry {
+  const char16_t* name;
+  const char* doc;
+  Type result;
+  std::vector<Param> params;
+  Invoker invoke;
+  Invoker put = nullptr;
+  Type propertyType = Type::Void;
+  Direct direct = nullptr;
+};
+using Rows = std::vector<Entry>;
+
+// The published interface order (order.cpp) and every family's rows
+// (rows/<family>.cpp), gathered in families.cpp.
+const std::vector<std::u16string_view>& interfaceOrder();
+Rows allRows();
+Rows frameRows();
+Rows textRows();
+Rows numbersRows();
+Rows datesRows();
+Rows pipesRows();
+Rows binaryRows();
+Rows validationRows();
+Rows settingsRows();
+Rows systemRows();
+Rows uiRows();
+
+// ------------------------------------------------------------------ parameters
+
+template <bool ByRefFlag>
+struct Spec {
+  static constexpr bool byRef = ByRefFlag;
+  const char16_t* name;
+  bool optional = false;
+  bool hasDefault = false;
+  bool texts = false;
+  Variant def{};
+};
+constexpr Spec<true> ref(const char16_t* name) { return {name}; }
+constexpr Spec<false> val(const char16_t* name) { return {name}; }
+// Optional with the default the interface declares.
+template <bool B>
+Spec<B> opt(Spec<B> p, Variant def) {
+  p.optional = true;
+  p.hasDefault = true;
+  p.def = std::move(def);
+  return p;
+}
+// Optional without a declared default: a variant arrives as the missing
+// value, any other type as its zero (an optional boolean is false).
+template <bool B>
+Spec<B> opt(Spec<B> p) {
+  p.optional = true;
+  return p;
+}
+// A SafeArray parameter that holds texts (String()).
+template <bool B>
+Spec<B> texts(Spec<B> p) {
+  p.texts = true;
+  return p;
+}
+
+namespace detail {
+
+template <class T>
+struct Unwrap {
+  using type = T;
+  static constexpr bool wrapped = false;
+};
+template <class T>
+struct Unwrap<ByRef<T>> {
+  using type = T;
+  static constexpr bool wrapped = true;
+};
+// The automation value a C++ parameter or result type stands for.
+template <class P>
+using Value = typename Unwrap<std::remove_cvref_t<P>>::type;
+
+// Whether the member may change the caller's variable through it.
+template <class P>
+constexpr bool writes =
+    Unwrap<std::remove_cvref_t<P>>::wrapped ||
+    (std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>);
+
+template <class T>
+constexpr Type typeOf() {
+  if constexpr (std::is_void_v<T>) return Type::Void;
+  else if constexpr (std::is_same_v<T, Variant>) return Type::Variant;
+  else if constexpr (std::is_same_v<T, Text>) return Type::String;
+  else if constexpr (std::is_same_v<T, bool>) return Type::Boolean;
+  else if constexpr (std::is_same_v<T, int16_t>) return Type::Integer;
+  else if constexpr (std::is_same_v<T, int32_t> || std::is_enum_v<T>) return Type::Long;
+  else if constexpr (std::is_same_v<T, float>) return Type::Single;
+  else if constexpr (std::is_same_v<T, double>) return Type::Double;
+  else if constexpr (std::is_same_v<T, DateValue>) return Type::Date;
+  else if constexpr (std::is_same_v<T, Variant::Object>) return Type::Object;
+  else if constexpr (std::is_same_v<T, SafeArray>) return Type::VariantArray;
+  else static_assert(sizeof(T) == 0, "no automation type for this C++ type");
+}
+
+// The slot of argument i as the C++ parameter type wants it.
+template <class P>
+decltype(auto) argument(Args& a, size_t i) {
+  using T = Value<P>;
+  if constexpr (std::is_same_v<T, Variant>) return a.var(i);
+  else if constexpr (std::is_same_v<T, Text>) return a.text(i);
+  else if constexpr (std::is_same_v<T, bool>) return a.boolean(i);
+  else if constexpr (std::is_same_v<T, int16_t>) return a.integer(i);
+  else if constexpr (std::is_same_v<T, int32_t>) return a.lng(i);
+  else if constexpr (std::is_enum_v<T>) {
+    static_assert(!writes<P>, "an enumeration is passed by value");
+    return static_cast<T>(a.lng(i));
+  } else if constexpr (std::is_same_v<T, float>) return a.single(i);
+  else if constexpr (std::is_same_v<T, double>) return a.dbl(i);
+  else if constexpr (std::is_same_v<T, DateValue>) return a.dateValue(i);
+  else if constexpr (std::is_same_v<T, Variant::Object>) return a.object(i);
+  else if constexpr (std::is_same_v<T, SafeArray>) return a.array(i);
+}
+
+template <class R>
+Variant result(R&& r) {
+  using T = std::remove_cvref_t<R>;
+  if constexpr (std::is_enum_v<T>) return Variant(static_cast<int32_t>(r));
+  else return Variant(std::forward<R>(r));
+}
+
+template <class F>
+struct Traits;
+template <class R, class... P>
+struct Traits<R (Cl_QOR::*)(P...)> {
+  using Result = R;
+  using Params = std::tuple<P...>;
+};
+template <class R, class... P>
+struct Traits<R (Cl_QOR::*)(P...) const> : Traits<R (Cl_QOR::*)(P...)> {};
+
+template <auto Fn, class R, class... P, size_t... I>
+Variant invoke(Cl_QOR& o, Args& a, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    (o.*Fn)(argument<P>(a, I)...);
+    return Variant();
+  } else {
+    return result((o.*Fn)(argument<P>(a, I)...));
+  }
+}
+
+template <auto Fn, class R, class... P>
+Variant invoker(Cl_QOR& o, Args& a) {
+  return invoke<Fn, R, P...>(o, a, std::index_sequence_for<P...>{});
+}
+
+// The caller's variable itself when it already holds the declared type, else
+// nullptr. A missing marker and arrays (whose element type the row gives)
+// take the full road.
+template <class P>
+auto* exact(Variant& v) {
+  using T = Value<P>;
+  if constexpr (std::is_same_v<T, Variant>) return v.isMissing() ? nullptr : &v;
+  else if constexpr (std::is_same_v<T, SafeArray>) return static_cast<SafeArray*>(nullptr);
+  else if constexpr (std::is_enum_v<T>) return std::get_if<int32_t>(&v.storage());
+  else return std::get_if<T>(&v.storage());
+}
+template <class P, class X>
+decltype(auto) pass(X& x) {
+  if constexpr (std::is_enum_v<Value<P>>) return static_cast<Value<P>>(x);
+  else return (x);
+}
+
+// Argument i, given or omitted: an omitted optional argument the member
+// cannot change is its stored default (already of the declared type).
+template <class P>
+auto* exactOrDefault(const Member& m, std::span<Variant> args, size_t i) {
+  using Ptr = decltype(exact<P>(args[0]));
+  if (i < args.size()) return exact<P>(args[i]);
+  if constexpr (writes<P>) return static_cast<Ptr>(nullptr);
+  else {
+    const Param& p = m.params[i];
+    return p.optional ? exact<P>(const_cast<Variant&>(p.defaultValue)) : static_cast<Ptr>(nullptr);
+  }
+}
+
+template <auto Fn, class R, class... P, size_t... I>
+bool direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out, std::index_sequence<I...>) {
+  if (args.size() > sizeof...(P)) return false;
+  auto slots = std::make_tuple(exactOrDefault<P>(m, args, I)...);
+  if (!((std::get<I>(slots) != nullptr) && ...)) return false;
+  if constexpr (std::is_void_v<R>) {
+    (o.*Fn)(pass<P>(*std::get<I>(slots))...);
+  } else {
+    // out holds Empty, whose destructor does nothing: the result is built
+    // in its place.
+    new (&out) Variant(result((o.*Fn)(pass<P>(*std::get<I>(slots))...)));
+  }
+  return true;
+}
+template <auto Fn, class R, class... P>
+bool directCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out) {
+  return direct<Fn, R, P...>(o, m, args, out, std::index_sequence_for<P...>{});
+}
+
+template <auto Fn, class R, class... P, class... S, size_t... I>
+Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::index_sequence<I...>,
+              S... specs) {
+  static_assert(sizeof...(S) == sizeof...(P), "the row names a different number of parameters");
+  static_assert(((!writes<P> || S::byRef) && ...),
+                "a parameter the member writes back is published by reference: ref()");
+  std::vector<Param> params;
+  params.reserve(sizeof...(P));
+  (params.push_back(Param{specs.name,
+                          specs.texts ? Type::StringArray : typeOf<Value<P>>(),
+                          S::byRef, specs.optional, specs.hasDefault, writes<P>, std::move(specs.def)}),
+   ...);
+  return Entry{name, doc, typeOf<Value<R>>(), std::move(params), &invoker<Fn, R, P...>,
+               nullptr, Type::Void, &directCall<Fn, R, P...>};
+}
+
+}  // namespace detail
+
+template <auto Fn, class... S>
+Entry row(const char16_t* name, const char* doc, S... specs) {
+  using T = detail::Traits<decltype(Fn)>;
+  constexpr size_t n = std::tuple_size_v<typename T::Params>;
+  return detail::makeRow<Fn, typename T::Result>(name, doc, static_cast<typename T::Params*>(nullptr),
+                                                 std::make_index_sequence<n>{}, std::move(specs)...);
+}
+
+// A property of the given type: its get, and its let or set (the value is
+// argument 0). The accessors share the name, so they are given as lambdas.
+inline Entry property(const char16_t* name, const char* doc, Type type, Invoker get, Invoker put) {
+  return Entry{name, doc, type, {}, get, put, type};
+}
+
+}  // namespace qor::dispatch

@@ -1,0 +1,10 @@
+#include "dispatch/rows.h"
+
+namespace qor::dispatch {
+
+Rows binaryRows() {
+  return {
+  };
+}
+
+}  // namespace qor::dispatch

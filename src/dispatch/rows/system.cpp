@@ -1,0 +1,10 @@
+#include "dispatch/rows.h"
+
+namespace qor::dispatch {
+
+Rows systemRows() {
+  return {
+  };
+}
+
+}  // namespace qor::dispatch
