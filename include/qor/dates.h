@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "qor/export.h"
+
 namespace qor {
 
 // The parts of an automation date. The whole part of a serial is its day and
@@ -15,16 +17,16 @@ struct DateParts {
   int64_t serialDay;  // the day of the serial, after rounding the time to the second
 };
 
-DateParts partsFromSerial(double serial);
+QOR_API DateParts partsFromSerial(double serial);
 
 // Days in a month (1 to 12) of a year of the proleptic Gregorian calendar.
-int daysInMonth(int64_t year, int month);
+QOR_API int daysInMonth(int64_t year, int month);
 // A day of the automation calendar: 1 January 100 to 31 December 9999.
-bool isValidDate(int64_t year, int month, int day);
+QOR_API bool isValidDate(int64_t year, int month, int day);
 
 // A date and time from parts; parts out of their range carry into the next
 // larger one, as in a date built from parts: month 13 is January of the next
 // year, day 0 the last of the month before, hour 24 the next midnight.
-double serialFromParts(int year, int month, int day, int hour, int minute, double second);
+QOR_API double serialFromParts(int year, int month, int day, int hour, int minute, double second);
 
 }  // namespace qor

@@ -25,7 +25,8 @@ export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
   $(pkg-config --cflags --libs qor) -Wl,-rpath,"$(pkg-config --variable=libdir qor)"
 
 expected=$(printf '%s\n' '[  12,5] 12,5' '[   ab]' 'MilleDueCentoTrentaQuattro/56' \
-  '5 Invalid procedure call or argument' "$version")
+  '5 Invalid procedure call or argument' '[7,25  ] 7,25' \
+  "438 Object doesn't support this property or method" "$version")
 status=0
 for program in "$work/cmake/consumer_shared" "$work/cmake/consumer_static" "$work/consumer_pkgconfig"; do
   got=$("$program")

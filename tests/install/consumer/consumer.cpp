@@ -1,9 +1,11 @@
 // Calls through the public headers only: a member with a variable that takes
 // the write-back and with a literal, a member that raises an error the
-// program catches, and the version.
+// program catches, a call by name with its write-back, and the version.
 #include <iostream>
+#include <vector>
 
 #include "qor/cl_qor.h"
+#include "qor/dispatch.h"
 #include "qor/version.h"
 
 int main() {
@@ -16,6 +18,14 @@ int main() {
   std::cout << qor::toUtf8(q.Num2Let(1234.56)) << '\n';
   try {
     q.Allunga(u"ab", 5, u"");
+  } catch (const qor::AutomationError& e) {
+    std::cout << e.number() << ' ' << e.what() << '\n';
+  }
+  std::vector<qor::Variant> args = {qor::Variant(7.25), qor::Variant(6)};
+  std::cout << '[' << qor::toUtf8(qor::dispatch::call(q, u"MettiASin", args).text()) << "] "
+            << qor::toUtf8(args[0].text()) << '\n';
+  try {
+    qor::dispatch::call(q, u"Nope", {});
   } catch (const qor::AutomationError& e) {
     std::cout << e.number() << ' ' << e.what() << '\n';
   }
