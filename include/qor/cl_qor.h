@@ -211,6 +211,9 @@ class QOR_API Cl_QOR {
   Text Num2Let(double nn);
 
   // ------------------------------------------------------------ password scrambler and user texts (frame)
+  Text PwdCrypt(const Text& Pwd);
+  Text PwdDeCrypt(const Text& Pwd);
+  void UserInit();
 
   // ------------------------------------------------------------ date masks and conversions
 
@@ -265,10 +268,18 @@ class QOR_API Cl_QOR {
   double CvdMbf(const Text& S);
 
   // ------------------------------------------------------------ Italian tax code
+  Text Get_CheckCF(const Text& T_Cf);
+  EnCF_Result Is_CFTest(const Text& T_Cf);
+  bool Is_CodFisc(const Text& S_CF, bool StrongAlfa = false);
+  bool Is_CFAlfa(const Text& T_Cf);
 
   // ------------------------------------------------------------ Italian VAT number
+  EnPI_Result Is_PITest(const Text& T_PI);
+  Text Get_CheckPI(const Text& T_PI);
 
   // ------------------------------------------------------------ barcode check digits
+  int16_t BCheck_EAN(const Text& BCode, En_EANType BType = EanT_Ean8);
+  int16_t BCheck_Code32(const Text& BCode, En_EANType BType = EanT_Ean8);
 
   // ------------------------------------------------------------ INI file values
 
@@ -279,14 +290,37 @@ class QOR_API Cl_QOR {
   // ------------------------------------------------------------ form geometry
 
   // ------------------------------------------------------------ paths and files
+  Text OnlyName(const Text& FilFul);
+  Text GetExtens(ByRef<Text> T_Path);
+  Text GetFileName(const Text& T_Path);
+  Text GetFullFileName(ByRef<Text> T_Path);
+  Text GetFileNameOnly(ByRef<Text> T_Path);
+  Text GetPathName(const Text& T_Path);
+  Text FixBarPth(const Text& T_Pth);
+  bool FilExist(Text F, bool AncheVuoto = false);
+  bool CreateFolder(const Text& Pth);
+  bool Is_PathWritable(const Text& FullPth);
+  void AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_Appe = false);
+  Text GetStrFile(const Variant& Nf, ByRef<Variant> St, const Variant& Nc, bool Rev = false);
 
   // ------------------------------------------------------------ shell launching
 
   // ------------------------------------------------------------ debug log
 
   // ------------------------------------------------------------ system information
+  Text GetPCName();
+  Text GetWinUserName();
+  int16_t GetProviderType(const Text& Cn_String);
+  Text GetIP();
+  bool SaveIP();
+  Text SaveIP2Str(const Text& AppPth = Text());
 
   // ------------------------------------------------------------ product key
+  // The product key of the installed system is not there to read on this
+  // platform: each raises error 445 saying so.
+  Text GetWinKey_BAD();
+  Text GetWinKey();
+  Text GrabWinKey();
 
   // ------------------------------------------------------------ list and combo helpers
 

@@ -18,11 +18,32 @@ using TextView = std::u16string_view;
 QOR_API uint8_t ansiCode(char16_t c);
 // The character of a Windows-1252 code (0 to 255).
 QOR_API char16_t ansiChar(uint8_t code);
+// The character of any code, as the runtime's Chr gives it: the invalid
+// procedure call error (5) for a code outside 0 to 255.
+QOR_API char16_t ansiCharChecked(int32_t code);
 QOR_API std::string toAnsi(TextView t);
 QOR_API Text fromAnsi(std::string_view bytes);
 // UTF-8 for the operating system; a lone surrogate becomes U+FFFD.
 QOR_API std::string toUtf8(TextView t);
+// The one UTF-8 decoder. readUtf8 reads one well-formed sequence at the start
+// of s: its length (1 to 4) with the code point in cp, or 0 when s starts with
+// none (empty, a stray or cut sequence, an overlong form, an encoded surrogate,
+// a value above U+10FFFF). Strict readers refuse at the first 0; fromUtf8 is
+// the lenient reading, U+FFFD for each byte that starts no sequence.
+QOR_API int readUtf8(std::string_view s, char32_t& cp);
 QOR_API Text fromUtf8(std::string_view s);
+// Where s stops being well-formed UTF-8 (the offset of the first byte that
+// starts no sequence), npos when all of it is.
+QOR_API size_t utf8Error(std::string_view s);
+// One code point appended to a text as one unit or a surrogate pair.
+inline void appendUtf16(Text& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
+  } else {
+    out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  }
+}
 
 // Case mapping of the system, right for every letter of Windows-1252 (and the
 // other Latin, Greek and Cyrillic letters) whatever the process locale.

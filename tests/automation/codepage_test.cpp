@@ -23,6 +23,44 @@ TEST(CodePage, Utf8KeepsPairsAndReplacesLoneSurrogates) {
   EXPECT_EQ(toUtf8(Text(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+struct Utf8Case {
+  const char* bytes;
+  size_t error;  // utf8Error
+  Text lenient;  // fromUtf8
+};
+
+TEST(CodePage, Utf8StrictAndLenient) {
+  constexpr size_t kAll = std::string_view::npos;
+  const Text r(1, char16_t(0xFFFD));
+  const Utf8Case cases[] = {
+      {"", kAll, u""},
+      {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", kAll, u"a\u00E9\u20AC\U0001F600"},
+      {"\xF4\x8F\xBF\xBF", kAll, u"\U0010FFFF"},
+      {"\xEF\xBF\xBF\xED\x9F\xBF\xEE\x80\x80", kAll, u"\uFFFF\uD7FF\uE000"},
+      // overlong forms of '/' and of U+07FF, U+FFFF
+      {"a\xC0\xAF", 1, u"a" + r + r},
+      {"\xE0\x9F\xBF", 0, r + r + r},
+      {"\xF0\x8F\xBF\xBF", 0, r + r + r + r},
+      // encoded surrogates, beyond U+10FFFF, a stray continuation, a cut sequence
+      {"\xED\xA0\x80", 0, r + r + r},
+      {"\xF4\x90\x80\x80", 0, r + r + r + r},
+      {"ab\x80" "c", 2, u"ab" + r + u"c"},
+      {"\xE2\x82", 0, r + r},
+      {"\xE2\x82x", 0, r + r + u"x"},
+      {"\xFF", 0, r},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(utf8Error(c.bytes), c.error);
+    EXPECT_EQ(fromUtf8(c.bytes), c.lenient);
+  }
+  char32_t cp = 0;
+  EXPECT_EQ(readUtf8("\xE2\x82\xACx", cp), 3);
+  EXPECT_EQ(cp, U'\u20AC');
+  EXPECT_EQ(readUtf8("\xE2\x82", cp), 0);
+  EXPECT_EQ(readUtf8("", cp), 0);
+}
+
 TEST(CaseMapping, EveryLetterOfTheCodePage) {
   for (int code = 0; code < 256; ++code) {
     char16_t c = ansiChar(static_cast<uint8_t>(code));

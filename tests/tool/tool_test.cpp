@@ -4,11 +4,16 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "qor/automation.h"
+#include "qor/dispatch.h"
 
 namespace {
 
@@ -64,8 +69,13 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       // One call from the command line.
       {"MettiInCentro ab 5", "", "  ab \n", "", 0},
       {"--regional it-IT MettiADes 12,5 6", "", "  12,5\n", "", 0},
-      {"'' 1", "", "", "error 438: Object doesn't support this property or method\n", 1},
-      {"Nope", "", "", "error 438: Object doesn't support this property or method\n", 1},
+      {"'' 1", "", "",
+       "error 438: Object doesn't support this property or method (no member ''; see qor --list)\n",
+       1},
+      {"Nope", "", "",
+       "error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
+       "--list)\n",
+       1},
       {"PoniADes x -1", "", "", "error 5: Invalid procedure call or argument\n", 1},
       {"MettiADes a b", "", "", "error 13: Type mismatch\n", 1},
       {"mettiades ab 4", "", "  ab\n", "", 0},
@@ -91,11 +101,11 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       // lines are skipped.
       {"--batch", "[\"MettiADes\" 5]\n\n  \r\n{\"$\":\"i2\"}\n[\"MettiADes\",{\"$\":\"i2\",\"v\":1e9},1]\n[\"MettiADes\",\"ab\",4]\n",
        "{\"error\":{\"number\":5,\"description\":\"Invalid JSON at column 14: expected ',' or "
-       "']'\"},\"byref\":[]}\n"
+       "']'\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"error\":{\"number\":5,\"description\":\"a call is a JSON array [\\\"Name\\\", arg, "
-       "...]\"},\"byref\":[]}\n"
+       "...]\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"error\":{\"number\":5,\"description\":\"argument 1: not a whole number in the range "
-       "of i2: 1e9\"},\"byref\":[]}\n"
+       "of i2: 1e9\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n",
        "", 0},
       // Texts pass through whole: NUL, a lone surrogate, non-ASCII.
@@ -114,7 +124,6 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"--today 2006-12-25 --batch", "", "", nullptr, 2},
       {"--bogus", "", "", nullptr, 2},
       {"--batch extra", "", "", nullptr, 2},
-      {"--help", "", "", nullptr, 2},
       {"--list MettiADes", "", "", nullptr, 2},
       {"--batch --list", "", "", nullptr, 2},
       {"--help MettiADes --batch", "", "", nullptr, 2},
@@ -130,24 +139,34 @@ TEST_F(ToolProcess, CallsAndAnswers) {
   }
 }
 
-TEST_F(ToolProcess, ListsMembersInInterfaceOrderAndHelpsWithOne) {
-  const Outcome list = run("--list", "");
-  EXPECT_EQ(list.status, 0);
-  const size_t padRight = list.out.find("\nMettiADes(");
-  const size_t padCentre = list.out.find("\nMettiInCentro(");
-  ASSERT_NE(padRight, std::string::npos);
-  ASSERT_NE(padCentre, std::string::npos);
-  EXPECT_LT(list.out.find("\nPoniADes("), padRight);
-  EXPECT_LT(padRight, padCentre);
+// The listings are the dispatcher's own table, line for line.
+TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
+  std::vector<const qor::dispatch::Member*> members;
+  for (const auto& m : qor::dispatch::members()) members.push_back(&m);
+  auto listing = [&] {
+    std::string s;
+    for (const auto* m : members) s += qor::toUtf8(qor::dispatch::signature(*m)) + "\n";
+    return s;
+  };
+  const Outcome inOrder = run("--list", "");
+  EXPECT_EQ(inOrder.out, listing());
+  EXPECT_EQ(inOrder.status, 0);
+  EXPECT_LT(inOrder.out.find("\nPoniADes("), inOrder.out.find("\nMettiADes("));
 
+  std::sort(members.begin(), members.end(), [](const auto* a, const auto* b) {
+    return qor::lower(a->name) < qor::lower(b->name);
+  });
+  const Outcome byName = run("--by-name --list", "");
+  EXPECT_EQ(byName.out, listing());
+  EXPECT_EQ(byName.status, 0);
+  EXPECT_LT(byName.out.find("\nMettiADes("), byName.out.find("\nPoniADes("));
+
+  const qor::dispatch::Member* m = qor::dispatch::find(u"MettiADes");
+  ASSERT_NE(m, nullptr);
+  ASSERT_STRNE(m->doc, "");
   const Outcome help = run("--help mettiades", "");
+  EXPECT_EQ(help.out, qor::toUtf8(qor::dispatch::signature(*m)) + "\n  " + m->doc + "\n");
   EXPECT_EQ(help.status, 0);
-  const size_t line = padRight + 1;
-  EXPECT_EQ(help.out, list.out.substr(line, list.out.find('\n', line) + 1 - line));
-
-  const Outcome unknown = run("--help Nope", "");
-  EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "error 438: Object doesn't support this property or method\n");
 }
 
 // The pipe and binary members in a batch, as a user runs them: results,

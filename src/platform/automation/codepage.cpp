@@ -19,6 +19,11 @@ char16_t ansiChar(uint8_t code) {
   return code;
 }
 
+char16_t ansiCharChecked(int32_t code) {
+  if (code < 0 || code > 255) raise(kInvalidCall);
+  return ansiChar(static_cast<uint8_t>(code));
+}
+
 uint8_t ansiCode(char16_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<uint8_t>(c);
   for (int i = 0; i < 32; ++i)
@@ -40,24 +45,6 @@ Text fromAnsi(std::string_view bytes) {
   return out;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 std::string toUtf8(TextView t) {
   std::string out;
   out.reserve(t.size());
@@ -74,37 +61,61 @@ std::string toUtf8(TextView t) {
   return out;
 }
 
+int readUtf8(std::string_view s, char32_t& cp) {
+  if (s.empty()) return 0;
+  const auto b0 = static_cast<uint8_t>(s[0]);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  int n;
+  char32_t c;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 2, c = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3, c = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 4, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (s.size() < static_cast<size_t>(n)) return 0;
+  for (int k = 1; k < n; ++k) {
+    const auto b = static_cast<uint8_t>(s[static_cast<size_t>(k)]);
+    if ((b & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  cp = c;
+  return n;
+}
+
 Text fromUtf8(std::string_view s) {
   Text out;
   out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<uint8_t>(s[i]);
-    uint32_t c;
-    size_t n;
-    if (b < 0x80) { c = b; n = 1; }
-    else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; n = 2; }
-    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; n = 3; }
-    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; n = 4; }
-    else { out.push_back(0xFFFD); ++i; continue; }
-    if (i + n > s.size()) { out.push_back(0xFFFD); break; }
-    bool ok = true;
-    for (size_t k = 1; k < n; ++k) {
-      auto cb = static_cast<uint8_t>(s[i + k]);
-      if ((cb & 0xC0) != 0x80) { ok = false; break; }
-      c = (c << 6) | (cb & 0x3F);
+  for (size_t i = 0; i < s.size();) {
+    char32_t c;
+    const int n = readUtf8(s.substr(i), c);
+    if (n == 0) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
     }
-    if (!ok) { out.push_back(0xFFFD); ++i; continue; }
-    i += n;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
+    appendUtf16(out, c);
+    i += static_cast<size_t>(n);
   }
   return out;
+}
+
+size_t utf8Error(std::string_view s) {
+  char32_t c;
+  for (size_t i = 0; i < s.size();) {
+    const int n = readUtf8(s.substr(i), c);
+    if (n == 0) return i;
+    i += static_cast<size_t>(n);
+  }
+  return std::string_view::npos;
 }
 
 // The case pairs are those of the system's table for the letters a business
