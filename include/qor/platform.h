@@ -262,6 +262,10 @@ class QOR_API Platform {
   virtual void startProgram(const Text& commandLine, int32_t windowStyle) = 0;
   // Local time now, as an automation date.
   virtual double now() = 0;
+  // A modal list window: its caption, Tag text and aHelp_INI setting, and the
+  // lines of its list (Lst_Lista) in the order added; returns when it closes.
+  virtual void listWindow(const Text& caption, const Text& tag, const Text& help,
+                          const std::vector<Text>& lines) = 0;
   // The host path of a Windows path (C:\ in the prefix's drive_c, another
   // drive through QOR_DRIVE_<letter>, "\" to "/", POSIX paths unchanged);
   // 76 path not found for a drive that is not mapped.
@@ -361,6 +365,10 @@ class QOR_API LinuxPlatform : public Platform {
   void sendKeys(const Text& keys) override;
   void startProgram(const Text& commandLine, int32_t windowStyle) override;
   double now() override;
+  // On a terminal: the lines, then waits for a key; otherwise written to
+  // standard error, never waiting.
+  void listWindow(const Text& caption, const Text& tag, const Text& help,
+                  const std::vector<Text>& lines) override;
 };
 
 // The platform objects use unless constructed with another.
