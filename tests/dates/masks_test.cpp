@@ -2,7 +2,10 @@
 // under Italian settings.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <random>
 #include <variant>
 #include <vector>
 
@@ -383,6 +386,56 @@ TEST_F(DateMasks, TextsCoercedToDatesByName) {
   std::vector<Variant> bad = {Variant(u"31/02/2006")};
   EXPECT_EQ(errorOf([&] { dispatch::call(q, u"Dat2Str", bad); }), 13);
   setCurrentPlatform(nullptr);
+}
+
+}  // namespace
+}  // namespace qor
+
+namespace qor {
+namespace {
+
+// Texts made of the pieces typed dates are made of, at random (a fixed
+// seed): the reader accepts only dates of the automation range, whose text
+// reads back to the same serial, and every member that reads typed dates
+// answers or raises one of the errors its family raises, never anything else.
+TEST_F(DateMasks, AnyTextIsADateOrAStatedFallback) {
+  const char16_t* pieces[] = {u"0",  u"1",  u"2",   u"9",   u"12",  u"25", u"31",  u"2006", u"99999",
+                              u"/",  u"-",  u".",   u":",   u",",   u" ",  u"_",   u"o",    u"am",
+                              u"p",  u"dic", u"lunedì", u"x", u"\t", u"+",  u"e",   u"__/__/____"};
+  std::mt19937 random(20061225);
+  std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1), length(1, 9);
+  for (int n = 0; n < 5000; ++n) {
+    Text t;
+    for (size_t k = length(random); k > 0; --k) t += pieces[piece(random)];
+    double serial = -1e9;
+    if (readDate(t, serial, clock)) {
+      ASSERT_TRUE(isDateSerial(serial)) << toUtf8(t);
+      double back = 0;
+      ASSERT_TRUE(readDate(dateText(serial), back, clock) && back == serial) << toUtf8(t);
+    } else {
+      ASSERT_EQ(serial, -1e9) << toUtf8(t);
+    }
+    for (auto call : std::initializer_list<std::function<void()>>{
+             [&] { Variant s(t); q.Date20(s); },
+             [&] { q.Msk2VarDate(t); },
+             [&] { q.ToDate(t); },
+             [&] { q.Zero2Date(Variant(t)); },
+             [&] { q.FormattaData(Variant(t)); },
+             [&] { q.Date2Sort(Variant(t)); },
+             [&] { q.Msk2Dat(t); },
+             [&] { q.IniMese(Variant(t)); },
+             [&] { q.DOW(Variant(t)); },
+             [&] { q.Date2Dom(Variant(t)); },
+             [&] { q.Date2WikDay(Variant(t)); },
+             [&] { q.Dat_Diff(t, t); },
+             [&] { q.Hh2Sec(t); },
+             [&] { q.Ora_Diff(t, t); },
+             [&] { q.Mese2Num(t); },
+         }) {
+      const int32_t e = errorOf(call);
+      ASSERT_TRUE(e == 0 || e == 6 || e == 13) << toUtf8(t) << " raised " << e;
+    }
+  }
 }
 
 }  // namespace
