@@ -1,7 +1,7 @@
 // The locale date reader and the date writer against the C library doing the
 // same day/month/year work: strptime from a text to the fields of a struct
-// tm and on to a day count, strftime from a day count back to a text. Both
-// sides take a date alone and a date with a time; the peers fix the field
+// tm and on to a day count, strftime from a day count back to a text (the
+// day count by the library's calendar on both sides). Both sides take a date alone and a date with a time; the peers fix the field
 // order in the format, the reader finds it from the regional settings.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/calendar.h"
 #include "qor/automation.h"
 #include "qor/dates.h"
 #include "qor/platform.h"
@@ -27,27 +28,6 @@ class FixedClock : public qor::LinuxPlatform {
  public:
   double now() override { return 46373; }
 };
-
-// Days from 30 December 1899 of a civil date, as the peers' part of the work.
-int64_t serialDay(int y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 693899;
-}
-
-void civil(int64_t z, int& y, int& m, int& d) {
-  z += 693899;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
 
 // Twelve dates spread over the years, so no branch is learnt by heart.
 const char* const kDates[] = {"25/12/2006", "01/01/1900", "29/02/2008", "15/06/1975",
@@ -65,10 +45,10 @@ std::vector<qor::Text> utf16(const char* const* texts) {
   return out;
 }
 
-void ReadDate(benchmark::State& state) {
+void readEach(benchmark::State& state, const char* const* dates) {
   Italian it;
   FixedClock clock;
-  const auto texts = utf16(kDates);
+  const auto texts = utf16(dates);
   size_t i = 0;
   for (auto _ : state) {
     double serial = 0;
@@ -77,6 +57,8 @@ void ReadDate(benchmark::State& state) {
     i = i + 1 == kCount ? 0 : i + 1;
   }
 }
+
+void ReadDate(benchmark::State& state) { readEach(state, kDates); }
 BENCHMARK(ReadDate);
 
 void Strptime(benchmark::State& state) {
@@ -84,25 +66,14 @@ void Strptime(benchmark::State& state) {
   for (auto _ : state) {
     std::tm tm{};
     benchmark::DoNotOptimize(strptime(kDates[i], "%d/%m/%Y", &tm));
-    double serial = static_cast<double>(serialDay(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday));
+    double serial = static_cast<double>(qor::dayFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday));
     benchmark::DoNotOptimize(serial);
     i = i + 1 == kCount ? 0 : i + 1;
   }
 }
 BENCHMARK(Strptime);
 
-void ReadDateTime(benchmark::State& state) {
-  Italian it;
-  FixedClock clock;
-  const auto texts = utf16(kDateTimes);
-  size_t i = 0;
-  for (auto _ : state) {
-    double serial = 0;
-    benchmark::DoNotOptimize(qor::readDate(texts[i], serial, clock));
-    benchmark::DoNotOptimize(serial);
-    i = i + 1 == kCount ? 0 : i + 1;
-  }
-}
+void ReadDateTime(benchmark::State& state) { readEach(state, kDateTimes); }
 BENCHMARK(ReadDateTime);
 
 void StrptimeDateTime(benchmark::State& state) {
@@ -110,7 +81,7 @@ void StrptimeDateTime(benchmark::State& state) {
   for (auto _ : state) {
     std::tm tm{};
     benchmark::DoNotOptimize(strptime(kDateTimes[i], "%d/%m/%Y %H:%M:%S", &tm));
-    double serial = static_cast<double>(serialDay(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday)) +
+    double serial = static_cast<double>(qor::dayFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday)) +
                     (tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec) / 86400.0;
     benchmark::DoNotOptimize(serial);
     i = i + 1 == kCount ? 0 : i + 1;
@@ -129,65 +100,45 @@ std::vector<double> serials(const char* const* texts) {
   return out;
 }
 
-void WriteDate(benchmark::State& state) {
+void writeEach(benchmark::State& state, const char* const* dates, const char16_t* pattern) {
   Italian it;
-  const auto days = serials(kDates);
+  const auto moments = serials(dates);
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(qor::writeDate(days[i], u"dd/mm/yyyy"));
+    benchmark::DoNotOptimize(qor::writeDate(moments[i], pattern));
     i = i + 1 == kCount ? 0 : i + 1;
   }
 }
-BENCHMARK(WriteDate);
 
 // The peer writes into a text of its own, as the writer returns one.
-void Strftime(benchmark::State& state) {
-  const auto days = serials(kDates);
-  size_t i = 0;
-  for (auto _ : state) {
-    std::tm tm{};
-    civil(static_cast<int64_t>(days[i]), tm.tm_year, tm.tm_mon, tm.tm_mday);
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    char buf[32];
-    const size_t n = std::strftime(buf, sizeof buf, "%d/%m/%Y", &tm);
-    benchmark::DoNotOptimize(std::string(buf, n));
-    i = i + 1 == kCount ? 0 : i + 1;
-  }
-}
-BENCHMARK(Strftime);
-
-void WriteDateTime(benchmark::State& state) {
-  Italian it;
-  const auto moments = serials(kDateTimes);
-  size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(qor::writeDate(moments[i], u"dd/mm/yyyy hh:nn:ss"));
-    i = i + 1 == kCount ? 0 : i + 1;
-  }
-}
-BENCHMARK(WriteDateTime);
-
-void StrftimeDateTime(benchmark::State& state) {
-  const auto moments = serials(kDateTimes);
+void strftimeEach(benchmark::State& state, const char* const* dates, const char* format) {
+  const auto moments = serials(dates);
   size_t i = 0;
   for (auto _ : state) {
     std::tm tm{};
     const double s = moments[i];
     const auto day = static_cast<int64_t>(s);
     const auto secs = static_cast<int64_t>((s - static_cast<double>(day)) * 86400.0 + 0.5);
-    civil(day, tm.tm_year, tm.tm_mon, tm.tm_mday);
+    qor::civilFromDay(day, tm.tm_year, tm.tm_mon, tm.tm_mday);
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
     tm.tm_hour = static_cast<int>(secs / 3600);
     tm.tm_min = static_cast<int>(secs / 60 % 60);
     tm.tm_sec = static_cast<int>(secs % 60);
     char buf[32];
-    const size_t n = std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M:%S", &tm);
+    const size_t n = std::strftime(buf, sizeof buf, format, &tm);
     benchmark::DoNotOptimize(std::string(buf, n));
     i = i + 1 == kCount ? 0 : i + 1;
   }
 }
+
+void WriteDate(benchmark::State& state) { writeEach(state, kDates, u"dd/mm/yyyy"); }
+BENCHMARK(WriteDate);
+void Strftime(benchmark::State& state) { strftimeEach(state, kDates, "%d/%m/%Y"); }
+BENCHMARK(Strftime);
+void WriteDateTime(benchmark::State& state) { writeEach(state, kDateTimes, u"dd/mm/yyyy hh:nn:ss"); }
+BENCHMARK(WriteDateTime);
+void StrftimeDateTime(benchmark::State& state) { strftimeEach(state, kDateTimes, "%d/%m/%Y %H:%M:%S"); }
 BENCHMARK(StrftimeDateTime);
 
 // The date text form, which every date variant joined to a text goes through.

@@ -18,6 +18,7 @@ inline constexpr TextView kEmptyMask = u"__/__/____";
 inline TextView left(TextView t, size_t n) { return t.substr(0, std::min(n, t.size())); }
 inline TextView right(TextView t, size_t n) { return t.substr(t.size() - std::min(n, t.size())); }
 inline TextView mid(TextView t, size_t start, size_t n) {
+  if (start == 0) raise(kInvalidCall);
   return start > t.size() ? TextView() : t.substr(start - 1, n);
 }
 
