@@ -115,21 +115,13 @@ Text Cl_QOR::AddMesi(const Variant& Data, int16_t N_Mesi) {
 
 int32_t Cl_QOR::ContaMesi(DateValue Dat_Ini, DateValue Dat_Fin) {
   if (Dat_Fin.serial < Dat_Ini.serial) return 0;
-  // The first of each month is taken at midnight, so a time of day in the
-  // arguments neither changes the count nor reaches AddMesi.
-  auto firstOfMonth = [&](double serial) {
-    return dates::readOrMismatch(IniMese(Variant::date(dates::datePart(serial))), platform());
-  };
-  double a = firstOfMonth(Dat_Ini.serial);
-  const double b = firstOfMonth(Dat_Fin.serial);
-  if (a == b) return 1;
-  int32_t count = 1;
-  while (true) {
-    a = dates::readOrMismatch(AddMesi(Variant::date(a), 1), platform());
-    if (a > b) break;
-    ++count;
-  }
-  return count;
+  if (!isDateSerial(Dat_Ini.serial) || !isDateSerial(Dat_Fin.serial)) raise(kInvalidCall);
+  // Stepping with AddMesi from the first of the first month, a month at a
+  // time while on or before the first of the last, counts the months from
+  // one to the other, both included; counted at once here. Times of day do
+  // not count (AddMesi would have failed on the time in a date's text).
+  const DateParts a = partsFromSerial(Dat_Ini.serial), b = partsFromSerial(Dat_Fin.serial);
+  return (b.year - a.year) * 12 + (b.month - a.month) + 1;
 }
 
 int16_t Cl_QOR::GiorniAFineMese(DateValue Oggi) {

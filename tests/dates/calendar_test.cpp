@@ -133,6 +133,8 @@ TEST_F(DatesCalendar, ContaMesiCountsTheMonthsAPeriodTouches) {
       {ymd(2006, 12, 31), ymd(2007, 1, 1), 2},
       {ymd(2006, 1, 1), ymd(2006, 1, 31), 1},
       {ymd(2006, 1, 1), ymd(2006, 12, 31), 12},
+      {ymd(9999, 1, 1), ymd(9999, 12, 31), 12},
+      {ymd(100, 1, 1), ymd(9999, 12, 31), 118800},
       {ymd(2006, 1, 15) + hms(12, 0, 0), ymd(2006, 1, 15) + hms(11, 59, 59), 0},
       // Times of day do not count.
       {ymd(2006, 1, 15) + hms(10, 0, 0), ymd(2006, 1, 15) + hms(11, 0, 0), 1},
