@@ -29,7 +29,7 @@
 #include "qor/dispatch.h"
 #include "qor/host.h"
 #include "qor/platform.h"
-#include "qor/values.h"
+#include "tools/qor/values.h"
 
 namespace {
 

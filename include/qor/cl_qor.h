@@ -211,6 +211,9 @@ class QOR_API Cl_QOR {
   Text Num2Let(double nn);
 
   // ------------------------------------------------------------ password scrambler and user texts (frame)
+  Text PwdCrypt(const Text& Pwd);
+  Text PwdDeCrypt(const Text& Pwd);
+  void UserInit();
 
   // ------------------------------------------------------------ date masks and conversions
 
@@ -265,14 +268,37 @@ class QOR_API Cl_QOR {
   // ------------------------------------------------------------ form geometry
 
   // ------------------------------------------------------------ paths and files
+  Text OnlyName(const Text& FilFul);
+  Text GetExtens(ByRef<Text> T_Path);
+  Text GetFileName(const Text& T_Path);
+  Text GetFullFileName(ByRef<Text> T_Path);
+  Text GetFileNameOnly(ByRef<Text> T_Path);
+  Text GetPathName(const Text& T_Path);
+  Text FixBarPth(const Text& T_Pth);
+  bool FilExist(Text F, bool AncheVuoto = false);
+  bool CreateFolder(const Text& Pth);
+  bool Is_PathWritable(const Text& FullPth);
+  void AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_Appe = false);
+  Text GetStrFile(const Variant& Nf, ByRef<Variant> St, const Variant& Nc, bool Rev = false);
 
   // ------------------------------------------------------------ shell launching
 
   // ------------------------------------------------------------ debug log
 
   // ------------------------------------------------------------ system information
+  Text GetPCName();
+  Text GetWinUserName();
+  int16_t GetProviderType(const Text& Cn_String);
+  Text GetIP();
+  bool SaveIP();
+  Text SaveIP2Str(const Text& AppPth = Text());
 
   // ------------------------------------------------------------ product key
+  // The product key of the installed system is not there to read on this
+  // platform: each raises error 445 saying so.
+  Text GetWinKey_BAD();
+  Text GetWinKey();
+  Text GrabWinKey();
 
   // ------------------------------------------------------------ list and combo helpers
 

@@ -88,6 +88,69 @@ class QOR_API Platform {
   // The numbered files of the process: one table, whichever platform object
   // reaches it, as the runtime had.
   FileTable& files();
+
+  // ---- file system, as the runtime's Dir, FileLen, Kill and MkDir see it.
+  // Windows paths are mapped by hostPath; a name holding a character Windows
+  // refuses in names (codes 0 to 31, " < > |) is a bad file name (52).
+  //
+  // The name of an entry matching windowsPath, or the empty text when none
+  // does. The last part of the path may hold the wildcards * and ? (matched
+  // without regard to case, "*.*" matching every name); a path ending in "\"
+  // and the empty path stand for every entry of that folder. Only ordinary
+  // files match, or folders as well with withFolders (then "." and ".." are
+  // entries of every folder, as the Windows search lists them). Hidden
+  // entries (a name beginning with ".") and entries that are neither a file
+  // nor a folder never match.
+  virtual Text findFirst(TextView windowsPath, bool withFolders);
+  // The length in bytes of an ordinary file: 53 when there is none, 52 for a
+  // name with wildcards.
+  virtual int64_t fileLength(TextView windowsPath);
+  // Deletes one file by its exact name; a name with wildcards is refused (52),
+  // so that nothing is ever deleted by pattern. 53 when there is no such file,
+  // 76 when its folder is missing, 75 when it may not be deleted.
+  virtual void deleteFile(TextView windowsPath);
+  // Creates one folder (its parent must exist): 75 when the name exists or may
+  // not be created, 76 when the parent is missing.
+  virtual void makeFolder(TextView windowsPath);
+  // Whether two paths name one existing file (two spellings, or links).
+  virtual bool sameFile(TextView windowsPathA, TextView windowsPathB);
+
+  // ---- system facts
+  // The value of an environment variable, the name compared without case as
+  // Windows compares it; the variables every Windows session has (SystemRoot,
+  // ProgramFiles, USERPROFILE, TEMP, ...) answer with their places in the
+  // prefix when the process does not define them. The empty name is an
+  // invalid argument (5), as for the runtime's Environ.
+  virtual Text environmentVariable(TextView name);
+  // The Windows folder and the system folder: "C:\windows" and
+  // "C:\windows\system32".
+  virtual Text windowsFolder();
+  virtual Text systemFolder();
+  // The computer's name as Windows gives it: the host name up to its first
+  // ".", in upper case, at most 15 characters.
+  virtual Text computerName();
+  // The name of the user the process runs as.
+  virtual Text userName();
+  // The folder of the library's own module file (the shared library, or the
+  // program it is linked into), without a final separator.
+  virtual Text moduleFolder();
+
+  // ---- network
+  enum class Service {
+    IpText,  // answers with the caller's public address as plain text
+    IpPage,  // answers with an HTML page showing the address
+  };
+  // The address of a public service: QOR_IP_TEXT_URL and QOR_IP_PAGE_URL when
+  // set, else the built-in defaults.
+  virtual std::string serviceAddress(Service s);
+  // Downloads url into a file (a Windows path), as the system's URL-to-file
+  // download does: true when the whole answer (a success status, at most
+  // 1 MiB) was stored; otherwise false and the file is left as it was. Only
+  // http and https; time-outs from QOR_DOWNLOAD_CONNECT_TIMEOUT and
+  // QOR_DOWNLOAD_TIMEOUT (seconds, 10 and 30 by default), so a silent server
+  // never holds the caller longer. Raises only for a path that cannot be
+  // mapped.
+  virtual bool downloadToFile(const std::string& url, TextView windowsFile);
 };
 
 // The Linux platform: user interface on the terminal when there is one,

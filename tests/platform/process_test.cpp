@@ -15,6 +15,7 @@
 
 #include "platform/os/process.h"
 #include "qor/platform.h"
+#include "support/scratch.h"
 #include "support/test_util.h"
 
 namespace fs = std::filesystem;
@@ -89,15 +90,13 @@ std::optional<std::string> waitForContent(const fs::path& p) {
 class PlatformProcess : public ::testing::Test {
  protected:
   void makeFile(const fs::path& p, const std::string& content, fs::perms perms) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
+    qor::test::writeFile(p, content);
     fs::permissions(p, perms);
   }
   static Text text(const std::string& s) { return Text(s.begin(), s.end()); }
 
-  qor::test::ScratchFolder scratch_;
-  const fs::path& dir_ = scratch_.path();
-  qor::test::ScopedEnv prefix_{"QOR_PREFIX", (dir_ / "prefix").string()};
+  qor::test::ScratchPrefix scratch_;
+  const fs::path& dir_ = scratch_.dir();
   qor::LinuxPlatform platform_;
 };
 
@@ -144,7 +143,9 @@ TEST_F(PlatformProcess, AProgramThatCannotBeStartedIsFileNotFound) {
       (dir_ / "folder").string(),
       (dir_ / "garbage").string() + " arg",  // executable, but exec refuses it
   };
-  qor::test::ScopedEnv noDriveQ("QOR_DRIVE_Q", nullptr);
+  qor::test::EnvVar noDriveQ("QOR_DRIVE_Q", nullptr);
+  // The explorer is the desktop's file manager, here one that is missing.
+  qor::test::EnvVar manager("QOR_FILE_MANAGER", "/no/such/file-manager");
   for (const std::string& line : lines) {
     EXPECT_EQ(errorOf([&] { platform_.startProgram(text(line), 1); }), qor::kFileNotFound) << line;
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "qor/host.h"
+#include "support/scratch.h"
 #include "support/test_util.h"
 
 namespace qor::test {
@@ -58,17 +59,17 @@ TEST(TestSupport, ScratchFolderGoesWithAllItHolds) {
   EXPECT_FALSE(fs::exists(kept));
 }
 
-TEST(TestSupport, ScopedEnvPutsTheOldValueBack) {
+TEST(TestSupport, EnvVarPutsTheOldValueBack) {
   ::setenv("QOR_TEST_SCOPED", "old", 1);
   {
-    ScopedEnv changed("QOR_TEST_SCOPED", "new");
+    EnvVar changed("QOR_TEST_SCOPED", "new");
     EXPECT_STREQ(std::getenv("QOR_TEST_SCOPED"), "new");
-    ScopedEnv removed("QOR_TEST_SCOPED", nullptr);
+    EnvVar removed("QOR_TEST_SCOPED", nullptr);
     EXPECT_EQ(std::getenv("QOR_TEST_SCOPED"), nullptr);
   }
   EXPECT_STREQ(std::getenv("QOR_TEST_SCOPED"), "old");
   {
-    ScopedEnv added("QOR_TEST_UNSET", "x");
+    EnvVar added("QOR_TEST_UNSET", "x");
   }
   EXPECT_EQ(std::getenv("QOR_TEST_UNSET"), nullptr);
   ::unsetenv("QOR_TEST_SCOPED");

@@ -2,7 +2,7 @@
 // box is answered with its safe button.
 #include <gtest/gtest.h>
 
-#include "qor/tool_platform.h"
+#include "tools/qor/tool_platform.h"
 
 namespace qor::tool {
 namespace {

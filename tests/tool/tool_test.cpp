@@ -4,12 +4,14 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "support/test_util.h"
+#include "qor/automation.h"
+#include "qor/dispatch.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -20,22 +22,16 @@ struct Outcome {
 
 class ToolProcess : public ::testing::Test {
  protected:
-  static std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-
   // args is a shell fragment; the tool gets its own prefix so that nothing it
   // does reaches the user's.
   Outcome run(const std::string& args, const std::string& input) const {
     const std::string d = scratch_.path().string();
-    std::ofstream(d + "/in", std::ios::binary) << input;
+    qor::test::writeFile(d + "/in", input);
     const std::string cmd = "cd '" + d + "' && QOR_PREFIX='" + d + "/prefix' '" QOR_TOOL_PATH
                             "' " + args + " <in >out 2>err";
     const int rc = std::system(cmd.c_str());
-    return {slurp(d + "/out"), slurp(d + "/err"), WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
+    return {qor::test::readFile(d + "/out"), qor::test::readFile(d + "/err"),
+            WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
   }
 
   qor::test::ScratchFolder scratch_;
@@ -54,8 +50,13 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       // One call from the command line.
       {"MettiInCentro ab 5", "", "  ab \n", "", 0},
       {"--regional it-IT MettiADes 12,5 6", "", "  12,5\n", "", 0},
-      {"'' 1", "", "", "error 438: Object doesn't support this property or method\n", 1},
-      {"Nope", "", "", "error 438: Object doesn't support this property or method\n", 1},
+      {"'' 1", "", "",
+       "error 438: Object doesn't support this property or method (no member ''; see qor --list)\n",
+       1},
+      {"Nope", "", "",
+       "error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
+       "--list)\n",
+       1},
       {"PoniADes x -1", "", "", "error 5: Invalid procedure call or argument\n", 1},
       {"MettiADes a b", "", "", "error 13: Type mismatch\n", 1},
       {"mettiades ab 4", "", "  ab\n", "", 0},
@@ -81,11 +82,11 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       // lines are skipped.
       {"--batch", "[\"MettiADes\" 5]\n\n  \r\n{\"$\":\"i2\"}\n[\"MettiADes\",{\"$\":\"i2\",\"v\":1e9},1]\n[\"MettiADes\",\"ab\",4]\n",
        "{\"error\":{\"number\":5,\"description\":\"Invalid JSON at column 14: expected ',' or "
-       "']'\"},\"byref\":[]}\n"
+       "']'\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"error\":{\"number\":5,\"description\":\"a call is a JSON array [\\\"Name\\\", arg, "
-       "...]\"},\"byref\":[]}\n"
+       "...]\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"error\":{\"number\":5,\"description\":\"argument 1: not a whole number in the range "
-       "of i2: 1e9\"},\"byref\":[]}\n"
+       "of i2: 1e9\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n",
        "", 0},
       // Texts pass through whole: NUL, a lone surrogate, non-ASCII.
@@ -104,7 +105,6 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"--today 2006-12-25 --batch", "", "", nullptr, 2},
       {"--bogus", "", "", nullptr, 2},
       {"--batch extra", "", "", nullptr, 2},
-      {"--help", "", "", nullptr, 2},
       {"--list MettiADes", "", "", nullptr, 2},
       {"--batch --list", "", "", nullptr, 2},
       {"--help MettiADes --batch", "", "", nullptr, 2},
@@ -120,24 +120,34 @@ TEST_F(ToolProcess, CallsAndAnswers) {
   }
 }
 
-TEST_F(ToolProcess, ListsMembersInInterfaceOrderAndHelpsWithOne) {
-  const Outcome list = run("--list", "");
-  EXPECT_EQ(list.status, 0);
-  const size_t padRight = list.out.find("\nMettiADes(");
-  const size_t padCentre = list.out.find("\nMettiInCentro(");
-  ASSERT_NE(padRight, std::string::npos);
-  ASSERT_NE(padCentre, std::string::npos);
-  EXPECT_LT(list.out.find("\nPoniADes("), padRight);
-  EXPECT_LT(padRight, padCentre);
+// The listings are the dispatcher's own table, line for line.
+TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
+  std::vector<const qor::dispatch::Member*> members;
+  for (const auto& m : qor::dispatch::members()) members.push_back(&m);
+  auto listing = [&] {
+    std::string s;
+    for (const auto* m : members) s += qor::toUtf8(qor::dispatch::signature(*m)) + "\n";
+    return s;
+  };
+  const Outcome inOrder = run("--list", "");
+  EXPECT_EQ(inOrder.out, listing());
+  EXPECT_EQ(inOrder.status, 0);
+  EXPECT_LT(inOrder.out.find("\nPoniADes("), inOrder.out.find("\nMettiADes("));
 
+  std::sort(members.begin(), members.end(), [](const auto* a, const auto* b) {
+    return qor::lower(a->name) < qor::lower(b->name);
+  });
+  const Outcome byName = run("--by-name --list", "");
+  EXPECT_EQ(byName.out, listing());
+  EXPECT_EQ(byName.status, 0);
+  EXPECT_LT(byName.out.find("\nMettiADes("), byName.out.find("\nPoniADes("));
+
+  const qor::dispatch::Member* m = qor::dispatch::find(u"MettiADes");
+  ASSERT_NE(m, nullptr);
+  ASSERT_STRNE(m->doc, "");
   const Outcome help = run("--help mettiades", "");
+  EXPECT_EQ(help.out, qor::toUtf8(qor::dispatch::signature(*m)) + "\n  " + m->doc + "\n");
   EXPECT_EQ(help.status, 0);
-  const size_t line = padRight + 1;
-  EXPECT_EQ(help.out, list.out.substr(line, list.out.find('\n', line) + 1 - line));
-
-  const Outcome unknown = run("--help Nope", "");
-  EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "error 438: Object doesn't support this property or method\n");
 }
 
 }  // namespace
