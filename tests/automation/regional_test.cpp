@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <optional>
 #include <string>
 
 #include "qor/automation.h"
+#include "support/scratch.h"
 #include "support/test_util.h"
 
 using namespace qor;
@@ -128,14 +127,12 @@ TEST(Regional, SetFromTextRaisesInvalidCallWithTheReason) {
 // QOR_REGIONAL takes the same text; one the library cannot read is error 5 on
 // every use, never silently Italian.
 TEST(Regional, EnvironmentText) {
-  const char* saved = std::getenv("QOR_REGIONAL");
-  const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
   resetRegional();
-  ::setenv("QOR_REGIONAL", "EN-us;sDate=-", 1);
+  test::EnvVar english("QOR_REGIONAL", "EN-us;sDate=-");
   EXPECT_EQ(regional().name, "en-US;sDate=-");
   EXPECT_EQ(dateText(39076, regional()), u"12-25-2006");
   resetRegional();
-  ::setenv("QOR_REGIONAL", "fr-FR", 1);
+  test::EnvVar unknown("QOR_REGIONAL", "fr-FR");
   for (int i = 0; i < 2; ++i) {
     try {
       regional();
@@ -151,10 +148,6 @@ TEST(Regional, EnvironmentText) {
   setRegional(*regionalPreset("it-IT"));
   EXPECT_EQ(regional().name, "it-IT");
   resetRegional();
-  if (before)
-    ::setenv("QOR_REGIONAL", before->c_str(), 1);
-  else
-    ::unsetenv("QOR_REGIONAL");
 }
 
 TEST(Regional, DateTextFollowsThePatterns) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 
 #include "qor/cl_qor.h"
+#include "support/scratch.h"
 #include "support/test_util.h"
 
 using namespace qor;
@@ -11,24 +11,12 @@ using test::errorOf;
 
 namespace {
 
-// Each test starts with the scrambler's settings unset and leaves them as it
-// found them.
+// Each test starts with the scrambler's settings unset; the values they had
+// come back after it.
 class Scrambler : public ::testing::Test {
  protected:
   static constexpr const char* kNames[] = {"QOR_PWD_MASK", "QOR_PWD_STEP", "QOR_USR_PDUMMY", "QOR_USR_GOD",
                                            "QOR_USR_PGOD"};
-  void SetUp() override {
-    for (size_t i = 0; i < std::size(kNames); ++i) {
-      if (const char* v = std::getenv(kNames[i])) saved_[i] = v;
-    }
-    clear();
-  }
-  void TearDown() override {
-    for (size_t i = 0; i < std::size(kNames); ++i) {
-      if (saved_[i]) ::setenv(kNames[i], saved_[i]->c_str(), 1);
-      else ::unsetenv(kNames[i]);
-    }
-  }
   static void set(const char* name, const char* value) { ::setenv(name, value, 1); }
   static void clear() {
     for (const char* n : kNames) ::unsetenv(n);
@@ -47,7 +35,8 @@ class Scrambler : public ::testing::Test {
   Cl_QOR o;
 
  private:
-  std::optional<std::string> saved_[std::size(kNames)];
+  test::EnvVar unset_[std::size(kNames)] = {{kNames[0], nullptr}, {kNames[1], nullptr}, {kNames[2], nullptr},
+                                             {kNames[3], nullptr}, {kNames[4], nullptr}};
 };
 
 TEST_F(Scrambler, ScrambledFormsWithTheDefaultMaskAndStep) {
