@@ -111,15 +111,9 @@ TEST(Regional, TextsThatAreNotSettings) {
 TEST(Regional, SetFromTextRaisesInvalidCallWithTheReason) {
   setRegional("it-IT;sTime=.");
   EXPECT_EQ(regional().timeSeparator, u'.');
-  try {
-    setRegional("it-IT;iDate=9");
-    ADD_FAILURE() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), 5);
-    EXPECT_EQ(e.description(),
-              "Invalid procedure call or argument (iDate is 0 (month-day-year), 1 "
-              "(day-month-year) or 2 (year-month-day), not '9')");
-  }
+  EXPECT_EQ(test::errorTextOf([] { setRegional("it-IT;iDate=9"); }),
+            "5 Invalid procedure call or argument (iDate is 0 (month-day-year), 1 "
+            "(day-month-year) or 2 (year-month-day), not '9')");
   EXPECT_EQ(regional().timeSeparator, u'.');  // a refused text changes nothing
   resetRegional();
 }
@@ -134,15 +128,9 @@ TEST(Regional, EnvironmentText) {
   resetRegional();
   test::EnvVar unknown("QOR_REGIONAL", "fr-FR");
   for (int i = 0; i < 2; ++i) {
-    try {
-      regional();
-      ADD_FAILURE() << "no error";
-    } catch (const AutomationError& e) {
-      EXPECT_EQ(e.number(), 5);
-      EXPECT_EQ(e.description(),
-                "Invalid procedure call or argument (QOR_REGIONAL: unknown regional settings "
-                "'fr-FR' (presets: it-IT, en-US))");
-    }
+    EXPECT_EQ(test::errorTextOf([] { regional(); }),
+              "5 Invalid procedure call or argument (QOR_REGIONAL: unknown regional settings "
+              "'fr-FR' (presets: it-IT, en-US))");
   }
   // Settings set by the host win over the environment.
   setRegional(*regionalPreset("it-IT"));

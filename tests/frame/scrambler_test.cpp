@@ -8,6 +8,7 @@
 
 using namespace qor;
 using test::errorOf;
+using test::errorTextOf;
 
 namespace {
 
@@ -20,16 +21,6 @@ class Scrambler : public ::testing::Test {
   static void set(const char* name, const char* value) { ::setenv(name, value, 1); }
   static void clear() {
     for (const char* n : kNames) ::unsetenv(n);
-  }
-  // The error's description, empty when the call succeeds.
-  template <class F>
-  static std::string descriptionOf(F&& f) {
-    try {
-      f();
-    } catch (const AutomationError& e) {
-      return std::to_string(e.number()) + " " + e.description();
-    }
-    return {};
   }
 
   Cl_QOR o;
@@ -111,8 +102,8 @@ TEST_F(Scrambler, ASettingOutOfRangeIsRefusedWithoutShowingIt) {
   for (const auto& [name, value, expected] : cases) {
     clear();
     set(name, value);
-    EXPECT_EQ(descriptionOf([&] { o.PwdCrypt(u"abc"); }), expected) << name << "=" << value;
-    EXPECT_EQ(descriptionOf([&] { o.PwdDeCrypt(u"abc"); }), expected) << name << "=" << value;
+    EXPECT_EQ(errorTextOf([&] { o.PwdCrypt(u"abc"); }), expected) << name << "=" << value;
+    EXPECT_EQ(errorTextOf([&] { o.PwdDeCrypt(u"abc"); }), expected) << name << "=" << value;
   }
   // The empty text needs no parameters.
   EXPECT_EQ(o.PwdCrypt(u""), u"");
@@ -138,7 +129,7 @@ TEST_F(Scrambler, UserInitRefusesAValueThatIsNotHexadecimal) {
   for (const char* bad : {"DA3", "DAZZ", "D A"}) {
     set("QOR_USR_GOD", bad);
     o.Usr_God(u"old");
-    EXPECT_EQ(descriptionOf([&] { o.UserInit(); }), "5 QOR_USR_GOD does not hold pairs of hexadecimal digits")
+    EXPECT_EQ(errorTextOf([&] { o.UserInit(); }), "5 QOR_USR_GOD does not hold pairs of hexadecimal digits")
         << bad;
     EXPECT_EQ(o.Usr_God(), u"old");
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 #include "qor/automation.h"
 
@@ -31,6 +32,18 @@ int32_t errorOf(F&& f) {
     return e.number();
   }
   return 0;
+}
+
+// The number and description of the automation error a call raises, as
+// "5 Invalid procedure call or argument"; "" when it returns.
+template <class F>
+std::string errorTextOf(F&& f) {
+  try {
+    f();
+  } catch (const AutomationError& e) {
+    return std::to_string(e.number()) + " " + e.description();
+  }
+  return {};
 }
 
 // Runs each test under Italian regional settings, as the users have them.
