@@ -3,7 +3,6 @@
 #include <string>
 
 #include "qor/automation.h"
-#include "support/scratch.h"
 #include "support/test_util.h"
 
 using namespace qor;
@@ -122,11 +121,11 @@ TEST(Regional, SetFromTextRaisesInvalidCallWithTheReason) {
 // every use, never silently Italian.
 TEST(Regional, EnvironmentText) {
   resetRegional();
-  test::EnvVar english("QOR_REGIONAL", "EN-us;sDate=-");
+  test::ScopedEnv english("QOR_REGIONAL", "EN-us;sDate=-");
   EXPECT_EQ(regional().name, "en-US;sDate=-");
   EXPECT_EQ(dateText(39076, regional()), u"12-25-2006");
   resetRegional();
-  test::EnvVar unknown("QOR_REGIONAL", "fr-FR");
+  test::ScopedEnv unknown("QOR_REGIONAL", "fr-FR");
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(test::errorTextOf([] { regional(); }),
               "5 Invalid procedure call or argument (QOR_REGIONAL: unknown regional settings "

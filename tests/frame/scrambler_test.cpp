@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "qor/cl_qor.h"
-#include "support/scratch.h"
 #include "support/test_util.h"
 
 using namespace qor;
@@ -26,7 +25,7 @@ class Scrambler : public ::testing::Test {
   Cl_QOR o;
 
  private:
-  test::EnvVar unset_[std::size(kNames)] = {{kNames[0], nullptr}, {kNames[1], nullptr}, {kNames[2], nullptr},
+  test::ScopedEnv unset_[std::size(kNames)] = {{kNames[0], nullptr}, {kNames[1], nullptr}, {kNames[2], nullptr},
                                              {kNames[3], nullptr}, {kNames[4], nullptr}};
 };
 

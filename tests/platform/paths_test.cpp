@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "qor/platform.h"
-#include "support/scratch.h"
 #include "support/test_util.h"
 
 namespace fs = std::filesystem;
@@ -14,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using qor::test::errorOf;
-using qor::test::EnvVar;
+using qor::test::ScopedEnv;
 
 class PlatformPaths : public ::testing::Test {
  protected:
@@ -30,9 +29,9 @@ class PlatformPaths : public ::testing::Test {
 
 TEST_F(PlatformPaths, WindowsPathsMapIntoThePrefixAndTheMappedDrives) {
   const std::string prefix = (dir_ / "prefix").string();
-  EnvVar p("QOR_PREFIX", prefix.c_str());
-  EnvVar d("QOR_DRIVE_D", "/mnt/dati/");
-  EnvVar e("QOR_DRIVE_E", nullptr);
+  ScopedEnv p("QOR_PREFIX", prefix.c_str());
+  ScopedEnv d("QOR_DRIVE_D", "/mnt/dati/");
+  ScopedEnv e("QOR_DRIVE_E", nullptr);
   const std::string c = prefix + "/drive_c";
   struct Case {
     std::u16string windows;
@@ -64,8 +63,8 @@ TEST_F(PlatformPaths, WindowsPathsMapIntoThePrefixAndTheMappedDrives) {
 // path never leaves its drive, nor the prefix.
 TEST_F(PlatformPaths, ParentFoldersStopAtTheRootOfTheDrive) {
   const std::string prefix = (dir_ / "prefix").string();
-  EnvVar p("QOR_PREFIX", prefix.c_str());
-  EnvVar d("QOR_DRIVE_D", (dir_ / "dati").c_str());
+  ScopedEnv p("QOR_PREFIX", prefix.c_str());
+  ScopedEnv d("QOR_DRIVE_D", (dir_ / "dati").c_str());
   const fs::path c = fs::path(prefix) / "drive_c";
   const std::pair<std::u16string, fs::path> cases[] = {
       {u"C:\\Dati\\..\\win.ini", c / "win.ini"},
@@ -80,13 +79,13 @@ TEST_F(PlatformPaths, ParentFoldersStopAtTheRootOfTheDrive) {
 }
 
 TEST_F(PlatformPaths, TheRootDriveMapsToTheFilesystemRoot) {
-  EnvVar d("QOR_DRIVE_Z", "/");
+  ScopedEnv d("QOR_DRIVE_Z", "/");
   EXPECT_EQ(platform_.hostPath(u"Z:\\etc\\hosts"), "/etc/hosts");
 }
 
 TEST_F(PlatformPaths, ThePrefixIsCreatedPrivateWithItsDriveC) {
   const fs::path prefix = dir_ / "a" / "b";
-  EnvVar p("QOR_PREFIX", prefix.c_str());
+  ScopedEnv p("QOR_PREFIX", prefix.c_str());
   EXPECT_EQ(platform_.prefix(), prefix.string());
   EXPECT_TRUE(fs::is_directory(prefix / "drive_c"));
   EXPECT_EQ(mode(prefix), 0700u);
@@ -95,17 +94,17 @@ TEST_F(PlatformPaths, ThePrefixIsCreatedPrivateWithItsDriveC) {
 }
 
 TEST_F(PlatformPaths, ThePrefixFallsBackToTheDataHomeThenToHome) {
-  EnvVar p("QOR_PREFIX", nullptr);
+  ScopedEnv p("QOR_PREFIX", nullptr);
   {
     const fs::path data = dir_ / "data";
-    EnvVar x("XDG_DATA_HOME", data.c_str());
+    ScopedEnv x("XDG_DATA_HOME", data.c_str());
     EXPECT_EQ(platform_.prefix(), (data / "qor").string());
     EXPECT_TRUE(fs::is_directory(data / "qor" / "drive_c"));
   }
   const fs::path home = dir_ / "home";
-  EnvVar h("HOME", home.c_str());
+  ScopedEnv h("HOME", home.c_str());
   for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/data"}) {
-    EnvVar x("XDG_DATA_HOME", xdg);
+    ScopedEnv x("XDG_DATA_HOME", xdg);
     EXPECT_EQ(platform_.prefix(), (home / ".local/share/qor").string());
   }
   EXPECT_TRUE(fs::is_directory(home / ".local/share/qor/drive_c"));
@@ -117,7 +116,7 @@ TEST_F(PlatformPaths, APrefixThatCannotBeAFolderIsAnAccessError) {
     std::FILE* f = std::fopen(file.c_str(), "w");
     std::fclose(f);
   }
-  EnvVar p("QOR_PREFIX", file.c_str());
+  ScopedEnv p("QOR_PREFIX", file.c_str());
   EXPECT_EQ(errorOf([&] { platform_.prefix(); }), qor::kPathFileAccess);
 }
 

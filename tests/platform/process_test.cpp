@@ -143,9 +143,9 @@ TEST_F(PlatformProcess, AProgramThatCannotBeStartedIsFileNotFound) {
       (dir_ / "folder").string(),
       (dir_ / "garbage").string() + " arg",  // executable, but exec refuses it
   };
-  qor::test::EnvVar noDriveQ("QOR_DRIVE_Q", nullptr);
+  qor::test::ScopedEnv noDriveQ("QOR_DRIVE_Q", nullptr);
   // The explorer is the desktop's file manager, here one that is missing.
-  qor::test::EnvVar manager("QOR_FILE_MANAGER", "/no/such/file-manager");
+  qor::test::ScopedEnv manager("QOR_FILE_MANAGER", "/no/such/file-manager");
   for (const std::string& line : lines) {
     EXPECT_EQ(errorOf([&] { platform_.startProgram(text(line), 1); }), qor::kFileNotFound) << line;
   }

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "qor/host.h"
-#include "support/scratch.h"
 #include "support/test_util.h"
 
 namespace qor::test {
@@ -62,14 +61,14 @@ TEST(TestSupport, ScratchFolderGoesWithAllItHolds) {
 TEST(TestSupport, EnvVarPutsTheOldValueBack) {
   ::setenv("QOR_TEST_SCOPED", "old", 1);
   {
-    EnvVar changed("QOR_TEST_SCOPED", "new");
+    ScopedEnv changed("QOR_TEST_SCOPED", "new");
     EXPECT_STREQ(std::getenv("QOR_TEST_SCOPED"), "new");
-    EnvVar removed("QOR_TEST_SCOPED", nullptr);
+    ScopedEnv removed("QOR_TEST_SCOPED", nullptr);
     EXPECT_EQ(std::getenv("QOR_TEST_SCOPED"), nullptr);
   }
   EXPECT_STREQ(std::getenv("QOR_TEST_SCOPED"), "old");
   {
-    EnvVar added("QOR_TEST_UNSET", "x");
+    ScopedEnv added("QOR_TEST_UNSET", "x");
   }
   EXPECT_EQ(std::getenv("QOR_TEST_UNSET"), nullptr);
   ::unsetenv("QOR_TEST_SCOPED");

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "qor/host.h"
-#include "tools/qor/values.h"
 #include "support/test_util.h"
+#include "tools/qor/values.h"
 
 namespace qor::tool {
 namespace {
