@@ -279,10 +279,12 @@ class QOR_API Cl_QOR {
   Text GetStrFile(const Variant& Nf, ByRef<Variant> St, const Variant& Nc, bool Rev = false);
 
   // ------------------------------------------------------------ shell launching
+  void EsploraCartella(const Text& Pth, bool Radice = false);
 
   // ------------------------------------------------------------ debug log
 
   // ------------------------------------------------------------ system information
+  Text GetSysDir(En_SysDir QualeDir, bool EndBar = false);
   Text GetPCName();
   Text GetWinUserName();
   int16_t GetProviderType(const Text& Cn_String);

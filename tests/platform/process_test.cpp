@@ -144,6 +144,35 @@ TEST_F(PlatformProcess, WindowsPathsOfTheProgramAndItsArgumentsAreMapped) {
             (driveC / "Dati" / "Fatture 2006.txt").string() + "\nhttp://x/\n");
 }
 
+TEST_F(PlatformProcess, TheExplorerIsTheDesktopsFileManagerGivenTheOneFolder) {
+  const fs::path driveC = dir_ / "prefix" / "drive_c";
+  const fs::path out = dir_ / "manager.txt";
+  makeFile(dir_ / "manager.sh",
+           "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + out.string() + ".tmp\"\n"
+           "echo >> \"" + out.string() + ".tmp\"; mv \"" + out.string() + ".tmp\" \"" + out.string() +
+               "\"\n",
+           fs::perms::owner_all);
+  qor::test::EnvVar manager("QOR_FILE_MANAGER", (dir_ / "manager.sh").string());
+  qor::test::EnvVar home("HOME", "/home/utente");
+  struct Case {
+    Text line;
+    std::string args;
+  };
+  const Case cases[] = {
+      {u"EXPLORER /e, /root,  C:\\Dati Clienti", "1|" + (driveC / "Dati Clienti").string() + "|"},
+      {u"EXPLORER  C:\\Dati", "1|" + (driveC / "Dati").string() + "|"},
+      {u"explorer.exe \"C:\\Dati\"", "1|" + (driveC / "Dati").string() + "|"},
+      {u"C:\\windows\\Explorer.EXE /n,/e, /tmp", "1|/tmp|"},
+      {u"EXPLORER  ", "1|/home/utente|"},
+      {u"EXPLORER /x", "1|/x|"},  // not an option of the explorer: the folder
+  };
+  for (const Case& c : cases) {
+    fs::remove(out);
+    platform_.startProgram(c.line, 1);
+    EXPECT_EQ(waitForContent(out), c.args + "\n") << qor::toUtf8(c.line);
+  }
+}
+
 TEST_F(PlatformProcess, AProgramThatCannotBeStartedIsFileNotFound) {
   makeFile(dir_ / "plain.txt", "not a program\n", fs::perms::owner_read | fs::perms::owner_write);
   makeFile(dir_ / "garbage", "not a program either\n", fs::perms::owner_all);
