@@ -10,8 +10,8 @@
 
 #include "qor/automation.h"
 #include "qor/host.h"
-#include "qor/json.h"
-#include "qor/values.h"
+#include "tools/qor/json.h"
+#include "tools/qor/values.h"
 
 namespace {
 

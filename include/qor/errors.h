@@ -38,6 +38,7 @@ enum ErrNo : int32_t {
   kActionNotSupported = 445,
   kArgNotOptional = 449,
   kWrongArgCount = 450,
+  kDuplicateKey = 457,
 };
 
 // The standard description of a run-time error number ("" when unknown).

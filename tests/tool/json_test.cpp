@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "qor/values.h"
+#include "qor/host.h"
+#include "tools/qor/values.h"
 
 namespace qor::tool {
 namespace {

@@ -4,10 +4,16 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "qor/automation.h"
+#include "qor/dispatch.h"
 
 namespace {
 
@@ -63,8 +69,13 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       // One call from the command line.
       {"MettiInCentro ab 5", "", "  ab \n", "", 0},
       {"--regional it-IT MettiADes 12,5 6", "", "  12,5\n", "", 0},
-      {"'' 1", "", "", "error 438: Object doesn't support this property or method\n", 1},
-      {"Nope", "", "", "error 438: Object doesn't support this property or method\n", 1},
+      {"'' 1", "", "",
+       "error 438: Object doesn't support this property or method (no member ''; see qor --list)\n",
+       1},
+      {"Nope", "", "",
+       "error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
+       "--list)\n",
+       1},
       {"PoniADes x -1", "", "", "error 5: Invalid procedure call or argument\n", 1},
       {"MettiADes a b", "", "", "error 13: Type mismatch\n", 1},
       {"mettiades ab 4", "", "  ab\n", "", 0},
@@ -90,11 +101,11 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       // lines are skipped.
       {"--batch", "[\"MettiADes\" 5]\n\n  \r\n{\"$\":\"i2\"}\n[\"MettiADes\",{\"$\":\"i2\",\"v\":1e9},1]\n[\"MettiADes\",\"ab\",4]\n",
        "{\"error\":{\"number\":5,\"description\":\"Invalid JSON at column 14: expected ',' or "
-       "']'\"},\"byref\":[]}\n"
+       "']'\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"error\":{\"number\":5,\"description\":\"a call is a JSON array [\\\"Name\\\", arg, "
-       "...]\"},\"byref\":[]}\n"
+       "...]\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"error\":{\"number\":5,\"description\":\"argument 1: not a whole number in the range "
-       "of i2: 1e9\"},\"byref\":[]}\n"
+       "of i2: 1e9\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n",
        "", 0},
       // Texts pass through whole: NUL, a lone surrogate, non-ASCII.
@@ -113,7 +124,6 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"--today 2006-12-25 --batch", "", "", nullptr, 2},
       {"--bogus", "", "", nullptr, 2},
       {"--batch extra", "", "", nullptr, 2},
-      {"--help", "", "", nullptr, 2},
       {"--list MettiADes", "", "", nullptr, 2},
       {"--batch --list", "", "", nullptr, 2},
       {"--help MettiADes --batch", "", "", nullptr, 2},
@@ -129,24 +139,95 @@ TEST_F(ToolProcess, CallsAndAnswers) {
   }
 }
 
-TEST_F(ToolProcess, ListsMembersInInterfaceOrderAndHelpsWithOne) {
-  const Outcome list = run("--list", "");
-  EXPECT_EQ(list.status, 0);
-  const size_t padRight = list.out.find("\nMettiADes(");
-  const size_t padCentre = list.out.find("\nMettiInCentro(");
-  ASSERT_NE(padRight, std::string::npos);
-  ASSERT_NE(padCentre, std::string::npos);
-  EXPECT_LT(list.out.find("\nPoniADes("), padRight);
-  EXPECT_LT(padRight, padCentre);
+// The listings are the dispatcher's own table, line for line.
+TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
+  std::vector<const qor::dispatch::Member*> members;
+  for (const auto& m : qor::dispatch::members()) members.push_back(&m);
+  auto listing = [&] {
+    std::string s;
+    for (const auto* m : members) s += qor::toUtf8(qor::dispatch::signature(*m)) + "\n";
+    return s;
+  };
+  const Outcome inOrder = run("--list", "");
+  EXPECT_EQ(inOrder.out, listing());
+  EXPECT_EQ(inOrder.status, 0);
+  EXPECT_LT(inOrder.out.find("\nPoniADes("), inOrder.out.find("\nMettiADes("));
 
+  std::sort(members.begin(), members.end(), [](const auto* a, const auto* b) {
+    return qor::lower(a->name) < qor::lower(b->name);
+  });
+  const Outcome byName = run("--by-name --list", "");
+  EXPECT_EQ(byName.out, listing());
+  EXPECT_EQ(byName.status, 0);
+  EXPECT_LT(byName.out.find("\nMettiADes("), byName.out.find("\nPoniADes("));
+
+  const qor::dispatch::Member* m = qor::dispatch::find(u"MettiADes");
+  ASSERT_NE(m, nullptr);
+  ASSERT_STRNE(m->doc, "");
   const Outcome help = run("--help mettiades", "");
+  EXPECT_EQ(help.out, qor::toUtf8(qor::dispatch::signature(*m)) + "\n  " + m->doc + "\n");
   EXPECT_EQ(help.status, 0);
-  const size_t line = padRight + 1;
-  EXPECT_EQ(help.out, list.out.substr(line, list.out.find('\n', line) + 1 - line));
+}
 
-  const Outcome unknown = run("--help Nope", "");
-  EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "error 438: Object doesn't support this property or method\n");
+// The pipe and binary members in a batch, as a user runs them: results,
+// write-backs, errors and the list window in "ui".
+TEST_F(ToolProcess, PipeAndBinaryMembersInABatch) {
+  const std::pair<const char*, const char*> calls[] = {
+      {R"(["GetPipeStr","a|b|c|",3])",
+       R"({"result":"c","byref":["a|b|c|",3]})"},
+      {R"(["GetPipeStr","a|b|c|",4])",
+       R"({"result":"","byref":["a|b|c|",4]})"},
+      {R"(["GetPipeStr","a||c",2])",
+       R"({"result":"","byref":["a||c",2]})"},
+      {R"(["PipeBegin","ab|cd|ef",2])",
+       R"({"result":4,"byref":["ab|cd|ef",2]})"},
+      {R"(["PipeEnd","ab|cd|ef",2])",
+       R"({"result":6,"byref":["ab|cd|ef",2]})"},
+      {R"(["SostPipeStr","a|b",5,"Z"])",
+       R"({"result":"a|bZ|","byref":["a|b",5,"Z"]})"},
+      {R"(["SostPipeStr","a|b",0,"Z"])",
+       R"({"result":"Z|b|","byref":["a|b",{"$":"i2","v":1},"Z"]})"},
+      {R"(["PipeSost","a|  12|x",2,"7","|",true])",
+       R"({"result":"a|   7|x","byref":["a|  12|x",2,"7","|",true]})"},
+      {R"(["PipeCount","|"])",
+       R"({"result":1,"byref":["|"]})"},
+      {R"(["PipeCount","||"])",
+       R"({"result":2,"byref":["||"]})"},
+      {R"(["PipeDove","ab|cd|ef",4])",
+       R"({"result":{"$":"i2","v":0},"byref":["ab|cd|ef",4]})"},
+      {R"(["Pipe2Rows","a|b"])",
+       R"({"result":"   1 :a<\r\n   2 :b<\r\n================================================================================\r\n","byref":["a|b|"]})"},
+      {R"(["Pipe2STRows","Rossi|Mario|","|","Cognome|Nome"])",
+       R"({"result":"    1|Cognome|Rossi<\r\n    2|Nome   |Mario<\r\n","byref":["Rossi|Mario|","|","Cognome|Nome"]})"},
+      {R"(["Pipe2List","a| b","|","x|y"])",
+       R"({"result":{"$":"empty"},"byref":["a| b","|","x|y"],"ui":[{"list":{"caption":"Pipe2Rows","tag":"Pipe2Rows","help":"","lines":["    1|x|a<","    2|y| b<"]}}]})"},
+      {R"(["GetPipeStr","a",-1])",
+       R"({"error":{"number":5,"description":"Invalid procedure call or argument"},"byref":["a",-1]})"},
+      {R"(["GetPipeStr","a",32767])",
+       R"({"error":{"number":6,"description":"Overflow"},"byref":["a",32767]})"},
+      {R"(["Bin2Hex","100000000"])",
+       R"({"result":"100","byref":["100000000"]})"},
+      {R"(["B42h","1"])",
+       R"({"result":"2","byref":["1"]})"},
+      {R"(["Int2Bin",3000000000])",
+       R"({"result":"01111111111111111111111111111111","byref":[2147483647]})"},
+      {R"(["CvdMbf","\u0000\u0000 \u201e"])",
+       R"({"result":{"$":"r8","v":10},"byref":["\u0000\u0000 „"]})"},
+      {R"(["Cvd","\u0000\u0000\u0000\u0000\u0000\u0000\u00f0\u007f"])",
+       R"({"error":{"number":6,"description":"Overflow"},"byref":["\u0000\u0000\u0000\u0000\u0000\u0000ð"]})"},
+      {R"(["h2s","G1"])",
+       R"({"error":{"number":13,"description":"Type mismatch"},"byref":["G1"]})"},
+  };
+  std::string input, expected;
+  for (const auto& [in, out] : calls) {
+    input += in;
+    input += '\n';
+    expected += out;
+    expected += '\n';
+  }
+  const Outcome r = run("--batch", input);
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace

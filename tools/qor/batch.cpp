@@ -1,9 +1,13 @@
 #include "batch.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <new>
-#include <vector>
 
 #include "qor/dispatch.h"
 #include "values.h"
@@ -12,21 +16,27 @@ namespace qor::tool {
 
 namespace {
 
-void writeError(std::string& out, int32_t number, std::string_view description) {
-  out += "{\"error\":{\"number\":";
-  out += std::to_string(number);
-  out += ",\"description\":";
-  writeJsonString(out, description);
-  out += "}";
+// The dispatcher refuses more arguments than a member has (450) before it
+// looks at any: so one more than the longest parameter list gets the same
+// answer as any more. The others of a longer line are read for their errors
+// and written back as they came, never all held as variants.
+size_t heldArguments() {
+  static const size_t held = [] {
+    size_t most = 1;  // a property's value
+    for (const dispatch::Member& m : dispatch::members()) most = std::max(most, m.params.size());
+    return most + 1;
+  }();
+  return held;
 }
 
-void writeList(std::string& out, const std::vector<Variant>& values) {
-  out += '[';
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i) out += ',';
-    writeVariant(out, values[i]);
-  }
-  out += ']';
+void writeError(std::string& out, int32_t number, std::string_view description,
+                bool unreadable = false) {
+  out += "{\"error\":{\"number\":";
+  writeJsonNumber(out, number);
+  out += ",\"description\":";
+  writeJsonString(out, description);
+  if (unreadable) out += ",\"unreadable\":true";
+  out += '}';
 }
 
 bool blank(std::string_view line) {
@@ -35,46 +45,109 @@ bool blank(std::string_view line) {
 
 }  // namespace
 
-std::string answerLine(Cl_QOR& object, ToolPlatform& platform, std::string_view line) {
-  std::string out;
-  Text name;
-  std::vector<Variant> args;
+void Answerer::refuse(int32_t number, std::string_view description, std::string& out) {
+  writeError(out, number, description, true);
+  out += ",\"byref\":[]}";
+}
+
+void Answerer::trim() {
+  call_.trim();
+  if (name_.capacity() > 4096) Text().swap(name_);
+  args_.clear();
+  args_.shrink_to_fit();
+}
+
+void Answerer::answer(std::string_view line, std::string& out) {
+  const size_t mark = out.size();
   try {
-    Json call = parseJson(line);
-    if (call.kind != Json::Kind::Array || call.items.empty() ||
-        call.items[0].kind != Json::Kind::String)
+    answerOrThrow(line, out);
+  } catch (const std::bad_alloc&) {
+    // The call's own shortage is answered in answerOrThrow; this one came
+    // while reading the line or writing its answer.
+    out.resize(mark);
+    args_.clear();
+    trim();
+    if (!called_) return refuse(kOutOfMemory, errorDescription(kOutOfMemory), out);
+    writeError(out, kOutOfMemory, errorDescription(kOutOfMemory));
+    out += ",\"byref\":[]}";
+  }
+}
+
+void Answerer::answerOrThrow(std::string_view line, std::string& out) {
+  args_.clear();
+  called_ = false;
+  size_t count = 0;  // the arguments on the line
+  try {
+    call_.parse(line);
+    const JsonValue call = call_.root();
+    if (!call.is(JsonValue::Kind::Array) || call.empty() ||
+        !call.front().is(JsonValue::Kind::String))
       throw JsonError("a call is a JSON array [\"Name\", arg, ...]");
-    name = std::move(call.items[0].string);
-    args.reserve(call.items.size() - 1);
-    for (size_t i = 1; i < call.items.size(); ++i) {
+    name_.clear();
+    call.front().appendText(name_);
+    bool first = true;
+    for (const JsonValue a : call.items()) {
+      if (first) {
+        first = false;
+        continue;
+      }
+      ++count;
       try {
-        args.push_back(fromJson(call.items[i]));
+        if (args_.size() < heldArguments())
+          args_.push_back(fromJson(a));
+        else
+          (void)fromJson(a);
       } catch (const JsonError& e) {
-        throw JsonError("argument " + std::to_string(i) + ": " + e.what());
+        throw JsonError("argument " + std::to_string(count) + ": " + e.what());
       }
     }
   } catch (const JsonError& e) {
-    writeError(out, kInvalidCall, e.what());
-    out += ",\"byref\":[]}";
-    return out;
+    refuse(kInvalidCall, e.what(), out);
+    return;
   }
+  const size_t held = heldArguments();
 
-  platform.takeEvents();
+  platform_.takeEvents();
+  called_ = true;
+  const size_t start = out.size();
   try {
-    Variant result = dispatch::call(object, name, args);
-    out += "{\"result\":";
-    writeVariant(out, result);
-  } catch (const AutomationError& e) {
-    writeError(out, e.number(), e.description());
+    const dispatch::Member* member = dispatch::find(name_);
+    std::optional<AutomationError> error;
+    Variant result;
+    if (!member)
+      error.emplace(kNoSuchMember);
+    else
+      error = dispatch::tryCall(object_, *member, args_, result);
+    if (error) {
+      writeError(out, error->number(), error->what());
+    } else {
+      out += "{\"result\":";
+      writeVariant(out, result);
+    }
   } catch (const std::bad_alloc&) {
+    out.resize(start);
     writeError(out, kOutOfMemory, errorDescription(kOutOfMemory));
   } catch (const std::exception& e) {
     // A fault of the library, not of the call: say so and go on.
+    out.resize(start);
     writeError(out, 51, std::string("Internal error: ") + e.what());
   }
-  out += ",\"byref\":";
-  writeList(out, args);
-  const std::vector<std::string> events = platform.takeEvents();
+  out += ",\"byref\":[";
+  for (size_t i = 0; i < args_.size(); ++i) {
+    if (i) out += ',';
+    writeVariant(out, args_[i]);
+  }
+  if (count > args_.size()) {
+    // The member was not called: the others go back as they came.
+    size_t i = 0;
+    for (const JsonValue a : call_.root().items())
+      if (i++ > held) {
+        out += ',';
+        writeVariant(out, fromJson(a));
+      }
+  }
+  out += ']';
+  const std::vector<std::string> events = platform_.takeEvents();
   if (!events.empty()) {
     out += ",\"ui\":[";
     for (size_t i = 0; i < events.size(); ++i) {
@@ -84,24 +157,175 @@ std::string answerLine(Cl_QOR& object, ToolPlatform& platform, std::string_view 
     out += ']';
   }
   out += '}';
+}
+
+std::string answerLine(Cl_QOR& object, ToolPlatform& platform, std::string_view line) {
+  std::string out;
+  Answerer(object, platform).answer(line, out);
   return out;
 }
 
-int runBatch(Cl_QOR& object, ToolPlatform& platform) {
-  std::ios::sync_with_stdio(false);
-  std::string line;
-  bool first = true;
-  while (std::getline(std::cin, line)) {
-    std::string_view text = line;
-    if (first && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    first = false;
-    if (blank(text)) continue;
-    std::string answer = answerLine(object, platform, text);
-    answer += '\n';
-    std::fwrite(answer.data(), 1, answer.size(), stdout);
-    std::fflush(stdout);
+namespace {
+
+// Standard output, written in large blocks.
+class Output {
+ public:
+  explicit Output(int fd) : fd_(fd) { buf_.reserve(kBlock * 2); }
+
+  std::string& buffer() { return buf_; }
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+
+  // Sends what is waiting; false when it could not be written.
+  bool flush() {
+    size_t done = 0;
+    while (done < buf_.size() && !error_) {
+      const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+      if (n > 0)
+        done += static_cast<size_t>(n);
+      else if (n < 0 && errno != EINTR)
+        error_ = errno;
+    }
+    buf_.clear();
+    if (buf_.capacity() > kKeep) std::string().swap(buf_);
+    return !error_;
   }
-  return std::ferror(stdout) ? 1 : 0;
+  // Sends a full block.
+  bool spill() { return buf_.size() < kBlock || flush(); }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  static constexpr size_t kKeep = 16 * 1024 * 1024;
+  int fd_;
+  int error_ = 0;
+  std::string buf_;
+};
+
+// Standard input, read in large blocks and cut into lines in place.
+class Input {
+ public:
+  enum class Got { Line, TooLong, NoMemory, End, Failed };
+
+  explicit Input(int fd) : fd_(fd) { buf_.resize(kBlock); }
+
+  int error() const { return error_; }
+
+  // The next line, without its line end. Before waiting for more input, what
+  // is waiting to be written goes out: an interactive host gets each answer
+  // at once, a file of calls streams at full speed.
+  Got next(std::string_view& line, Output& out) {
+    for (;;) {
+      if (const void* nl = std::memchr(buf_.data() + scan_, '\n', end_ - scan_)) {
+        const size_t e = static_cast<size_t>(static_cast<const char*>(nl) - buf_.data());
+        const size_t b = begin_;
+        begin_ = scan_ = e + 1;
+        if (skipping_ != Got::Line) return std::exchange(skipping_, Got::Line);
+        if (e - b > kMaxLineBytes) return Got::TooLong;
+        line = std::string_view(buf_.data() + b, e - b);
+        return Got::Line;
+      }
+      scan_ = end_;
+      if (skipping_ == Got::Line && end_ - begin_ > kMaxLineBytes) skipping_ = Got::TooLong;
+      // What is read of a line being skipped is dropped.
+      if (skipping_ != Got::Line) begin_ = scan_ = end_ = 0;
+      if (eof_) {
+        if (skipping_ != Got::Line) return std::exchange(skipping_, Got::Line);
+        if (begin_ == end_) return Got::End;
+        line = std::string_view(buf_.data() + begin_, end_ - begin_);
+        begin_ = scan_ = end_;
+        return Got::Line;
+      }
+      if (begin_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        scan_ = end_;
+        begin_ = 0;
+      }
+      if (end_ == buf_.size()) {
+        try {
+          buf_.resize(std::min(buf_.size() * 2, kMaxLineBytes + kBlock));
+        } catch (const std::bad_alloc&) {
+          skipping_ = Got::NoMemory;
+          begin_ = scan_ = end_ = 0;
+        }
+      }
+      if (!ready() && !out.flush()) return Got::Failed;
+      const ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+      if (n > 0) {
+        end_ += static_cast<size_t>(n);
+      } else if (n == 0) {
+        eof_ = true;
+      } else if (errno != EINTR) {
+        error_ = errno;
+        return Got::Failed;
+      }
+    }
+  }
+
+  // Gives back the memory of an unusually long line once it is answered.
+  void trim() {
+    if (buf_.size() <= kKeep || end_ - begin_ > kBlock) return;
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    scan_ -= begin_;
+    begin_ = 0;
+    buf_.resize(end_);
+    buf_.shrinkTo(kBlock * 4);
+    buf_.resize(kBlock * 4);
+  }
+
+ private:
+  static constexpr size_t kBlock = 256 * 1024;
+  static constexpr size_t kKeep = 16 * 1024 * 1024;
+
+  // Whether a read would return at once.
+  bool ready() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+
+  int fd_;
+  int error_ = 0;
+  detail::PodBuffer<char> buf_;
+  size_t begin_ = 0, scan_ = 0, end_ = 0;
+  bool eof_ = false;
+  Got skipping_ = Got::Line;  // else why the line being read is dropped
+};
+
+}  // namespace
+
+int runBatch(Cl_QOR& object, ToolPlatform& platform, int in, int out) {
+  Input input(in);
+  Output output(out);
+  Answerer answerer(object, platform);
+  bool first = true;
+  for (;;) {
+    std::string_view line;
+    const Input::Got got = input.next(line, output);
+    if (got == Input::Got::End || got == Input::Got::Failed) break;
+    std::string& o = output.buffer();
+    if (got == Input::Got::TooLong) {
+      Answerer::refuse(kInvalidCall, lineTooLong(), o);
+    } else if (got == Input::Got::NoMemory) {
+      Answerer::refuse(kOutOfMemory, errorDescription(kOutOfMemory), o);
+    } else {
+      if (first && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+      first = false;
+      if (blank(line)) continue;
+      const size_t before = o.size();
+      answerer.answer(line, o);
+      if (o.size() - before > (1u << 20)) answerer.trim(), input.trim();
+    }
+    first = false;
+    o += '\n';
+    if (!output.spill()) break;
+  }
+  if (input.error())
+    std::fprintf(stderr, "qor: cannot read the calls: %s\n", std::strerror(input.error()));
+  if (!output.failed()) output.flush();
+  if (output.failed())
+    std::fprintf(stderr, "qor: cannot write the answers: %s\n", std::strerror(output.error()));
+  return input.error() || output.failed() ? 1 : 0;
 }
 
 }  // namespace qor::tool

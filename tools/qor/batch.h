@@ -3,16 +3,46 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "json.h"
 #include "qor/cl_qor.h"
 #include "tool_platform.h"
 
 namespace qor::tool {
 
-// The answer line (without its line end) to one input line.
+// Answers one call line after another on one object, keeping its buffers from
+// line to line.
+class Answerer {
+ public:
+  Answerer(Cl_QOR& object, ToolPlatform& platform) : object_(object), platform_(platform) {}
+
+  // Appends the answer (without its line end) to one input line.
+  void answer(std::string_view line, std::string& out);
+  // Appends the answer to a line that could not be read at all: error
+  // `number` with that description, marked "unreadable".
+  static void refuse(int32_t number, std::string_view description, std::string& out);
+  // Gives back the memory of an unusually long line.
+  void trim();
+
+ private:
+  void answerOrThrow(std::string_view line, std::string& out);
+
+  Cl_QOR& object_;
+  ToolPlatform& platform_;
+  JsonDocument call_;
+  Text name_;
+  std::vector<Variant> args_;
+  bool called_ = false;  // whether the line got as far as the call
+};
+
+// The answer line to one input line, for a caller with one line.
 std::string answerLine(Cl_QOR& object, ToolPlatform& platform, std::string_view line);
 
-// Reads standard input to its end, answering each non-blank line at once.
-int runBatch(Cl_QOR& object, ToolPlatform& platform);
+// Reads calls from `in` to its end and writes each answer to `out`, sending
+// the answers as soon as no more input is waiting. 0, or 1 when the input
+// could not be read or the answers could not be written (said on standard
+// error).
+int runBatch(Cl_QOR& object, ToolPlatform& platform, int in = 0, int out = 1);
 
 }  // namespace qor::tool

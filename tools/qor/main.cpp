@@ -1,7 +1,10 @@
 // qor: calls the members of Cl_QOR by name from the shell, one call from the
 // command line or many as JSON Lines on standard input.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -12,6 +15,7 @@
 #include "batch.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
+#include "reg.h"
 #include "tool_platform.h"
 #include "values.h"
 
@@ -21,21 +25,36 @@ using namespace qor;
 
 constexpr int kUsage = 2;
 
+constexpr const char* kUsageText =
+    "usage: qor [--regional NAME[;FIELD=VALUE...]] [--today YYYY-MM-DDTHH:MM:SS] MODE\n"
+    "  NAME [ARG...]     call one member, each ARG a text; print the result\n"
+    "  --batch           JSON Lines calls [\"Name\", arg, ...] on standard input\n"
+    "  --list            every member with its signature, in interface order\n"
+    "  --list --by-name  the same, sorted by name\n"
+    "  --help NAME       the signature of one member and what it does\n"
+    "  --help, -h        this text\n"
+    "  --version         the version of qor\n";
+
 int usage(const std::string& problem) {
-  if (!problem.empty()) std::fprintf(stderr, "qor: %s\n", problem.c_str());
-  std::fputs(
-      "usage: qor [--regional NAME[;FIELD=VALUE...]] [--today YYYY-MM-DDTHH:MM:SS] MODE\n"
-      "  NAME [ARG...]   call one member, each ARG a text; print the result\n"
-      "  --batch         JSON Lines calls [\"Name\", arg, ...] on standard input\n"
-      "  --list          every member with its signature\n"
-      "  --help NAME     the signature of one member\n",
-      stderr);
+  std::fprintf(stderr, "qor: %s\n%s", problem.c_str(), kUsageText);
   return kUsage;
 }
 
-int automationFailure(const AutomationError& e) {
-  std::fprintf(stderr, "error %d: %s\n", static_cast<int>(e.number()), e.description().c_str());
+// Standard output, checked: a result that could not be written is a failure.
+int finish() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "qor: cannot write the result: %s\n", std::strerror(errno));
   return 1;
+}
+
+int automationFailure(const AutomationError& e, const std::string& detail = {}) {
+  std::fprintf(stderr, "error %d: %s%s\n", static_cast<int>(e.number()), e.what(),
+               detail.empty() ? "" : (" (" + detail + ")").c_str());
+  return 1;
+}
+
+std::string noMember(std::string_view name) {
+  return "no member '" + std::string(name) + "'; see qor --list";
 }
 
 void printLine(const Text& t) {
@@ -44,12 +63,30 @@ void printLine(const Text& t) {
   std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
+// The texts of a call, refused as the batch refuses them when they are not
+// UTF-8 (error 5).
+std::optional<std::string> notUtf8(std::string_view name, const std::vector<std::string_view>& args) {
+  auto at = [](std::string_view s, const std::string& what) -> std::optional<std::string> {
+    const size_t bad = utf8Error(s);
+    if (bad == std::string_view::npos) return std::nullopt;
+    return what + " is not valid UTF-8 at byte " + std::to_string(bad + 1);
+  };
+  if (auto e = at(name, "the member name")) return e;
+  for (size_t i = 0; i < args.size(); ++i)
+    if (auto e = at(args[i], "argument " + std::to_string(i + 1))) return e;
+  return std::nullopt;
+}
+
 int callOne(Cl_QOR& object, std::string_view name, const std::vector<std::string_view>& rawArgs) {
+  if (const auto bad = notUtf8(name, rawArgs))
+    return automationFailure(AutomationError(kInvalidCall), *bad);
   std::vector<Variant> args;
   args.reserve(rawArgs.size());
   for (std::string_view a : rawArgs) args.emplace_back(fromUtf8(a));
+  const Text member = fromUtf8(name);
+  if (!dispatch::find(member)) return automationFailure(AutomationError(kNoSuchMember), noMember(name));
   try {
-    const Variant result = dispatch::call(object, fromUtf8(name), args);
+    const Variant result = dispatch::call(object, member, args);
     // Values without a text form are shown as the batch would write them.
     if (result.isArray() || result.isObject() || result.isError()) {
       std::string s = tool::jsonOf(result);
@@ -67,20 +104,43 @@ int callOne(Cl_QOR& object, std::string_view name, const std::vector<std::string
     std::fprintf(stderr, "error 51: Internal error: %s\n", e.what());
     return 1;
   }
-  return 0;
+  return finish();
+}
+
+int list(bool byName) {
+  std::vector<const dispatch::Member*> all;
+  for (const auto& m : dispatch::members()) all.push_back(&m);
+  if (byName)
+    std::sort(all.begin(), all.end(), [](const dispatch::Member* a, const dispatch::Member* b) {
+      return lower(a->name) < lower(b->name);
+    });
+  for (const dispatch::Member* m : all) printLine(dispatch::signature(*m));
+  return finish();
+}
+
+int help(std::string_view name) {
+  if (const auto bad = notUtf8(name, {}))
+    return automationFailure(AutomationError(kInvalidCall), *bad);
+  const dispatch::Member* m = dispatch::find(fromUtf8(name));
+  if (!m) return automationFailure(AutomationError(kNoSuchMember), noMember(name));
+  printLine(dispatch::signature(*m));
+  if (*m->doc) std::printf("  %s\n", m->doc);
+  return finish();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "reg") return tool::regCommand(argc - 2, argv + 2);
   const std::vector<std::string_view> argvs(argv + 1, argv + argc);
-  // The options may stand on either side of --batch, --list and --help; in a
-  // single call everything after the member's name is an argument.
-  enum class Mode { None, Call, Batch, List, Help } mode = Mode::None;
+  // The options may stand on either side of the mode; in a single call
+  // everything after the member's name is an argument.
+  enum class Mode { None, Call, Batch, List, Help, Usage, Version } mode = Mode::None;
   std::string_view name;
   std::vector<std::string_view> callArgs;
   std::optional<double> today;
   bool regionalGiven = false;
+  bool byName = false;
   for (size_t i = 0; i < argvs.size(); ++i) {
     const std::string_view a = argvs[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -105,14 +165,17 @@ int main(int argc, char** argv) {
       if (v) today = tool::isoSerial(*v);
       if (!v || !today || v->size() != 19)
         return usage("--today needs a date and time as YYYY-MM-DDTHH:MM:SS");
-    } else if (a == "--batch" || a == "--list") {
-      if (!setMode(a == "--batch" ? Mode::Batch : Mode::List)) return usage("one mode only");
-    } else if (a == "--help") {
-      const auto v = value();
-      if (!v) return usage("--help needs a member name");
-      if (!setMode(Mode::Help)) return usage("one mode only");
-      name = *v;
-    } else if (a.starts_with("--")) {
+    } else if (a == "--batch" || a == "--list" || a == "--version") {
+      const Mode m = a == "--batch" ? Mode::Batch : a == "--list" ? Mode::List : Mode::Version;
+      if (!setMode(m)) return usage("one mode only");
+    } else if (a == "--by-name") {
+      byName = true;
+    } else if (a == "--help" || a == "-h") {
+      // With a member's name, that member; alone, the usage.
+      const bool named = i + 1 < argvs.size() && !argvs[i + 1].starts_with("-");
+      if (!setMode(named ? Mode::Help : Mode::Usage)) return usage("one mode only");
+      if (named) name = *value();
+    } else if (a.starts_with("-")) {
       return usage("unknown option '" + std::string(a) + "'");
     } else {
       if (!setMode(Mode::Call)) return usage("unexpected '" + std::string(a) + "'");
@@ -121,6 +184,7 @@ int main(int argc, char** argv) {
       break;
     }
   }
+  if (byName && mode != Mode::List) return usage("--by-name goes with --list");
 
   // Settings from the environment that cannot be read stop the tool before
   // any call (the library would refuse every conversion with error 5).
@@ -134,16 +198,17 @@ int main(int argc, char** argv) {
 
   switch (mode) {
     case Mode::None:
-      return usage("");
+      return usage("a mode is needed");
+    case Mode::Usage:
+      std::fputs(kUsageText, stdout);
+      return finish();
+    case Mode::Version:
+      std::fputs("qor " QOR_VERSION "\n", stdout);
+      return finish();
     case Mode::List:
-      for (const auto& m : dispatch::members()) printLine(dispatch::signature(m));
-      return 0;
-    case Mode::Help: {
-      const dispatch::Member* m = dispatch::find(fromUtf8(name));
-      if (!m) return automationFailure(AutomationError(kNoSuchMember));
-      printLine(dispatch::signature(*m));
-      return 0;
-    }
+      return list(byName);
+    case Mode::Help:
+      return help(name);
     case Mode::Call:
     case Mode::Batch:
       break;
@@ -158,6 +223,5 @@ int main(int argc, char** argv) {
     status = batch ? tool::runBatch(object, platform) : callOne(object, name, callArgs);
   }
   setCurrentPlatform(nullptr);
-  std::fflush(stdout);
   return status;
 }

@@ -19,6 +19,11 @@ char16_t ansiChar(uint8_t code) {
   return code;
 }
 
+char16_t ansiCharChecked(int32_t code) {
+  if (code < 0 || code > 255) raise(kInvalidCall);
+  return ansiChar(static_cast<uint8_t>(code));
+}
+
 uint8_t ansiCode(char16_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<uint8_t>(c);
   for (int i = 0; i < 32; ++i)
@@ -38,24 +43,6 @@ Text fromAnsi(std::string_view bytes) {
   out.reserve(bytes.size());
   for (char b : bytes) out.push_back(ansiChar(static_cast<uint8_t>(b)));
   return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 std::string toUtf8(TextView t) {

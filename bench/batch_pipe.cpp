@@ -1,0 +1,219 @@
+// The batch mode as a host drives it: a file of calls written into a pipe to
+// `qor --batch`, the answers read from another pipe. Prints calls a second
+// (best of three) for
+//   - 1,000,000 mixed short calls (MettiADes, FmtNum, ToNumber, an erroring
+//     call every tenth line), against a bare loop that reads the same lines
+//     through the same pipes, parses each with simdjson and writes a constant
+//     answer (this program run as `bench_batch_pipe --bare`);
+//   - 1,000,000 calls of one member that succeed, and as many that fail;
+// and the peak memory of the tool per byte of one long line (a long argument
+// list, a long text), from the child's maximum resident set.
+// Run by hand: build/bench/bench_batch_pipe [path of qor]
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <simdjson.h>
+
+namespace {
+
+// ---------------------------------------------------------------- the bare loop
+
+// Reads lines from standard input, parses each, writes a constant answer: the
+// least a JSON Lines server can do, with the same block I/O as the tool.
+int bareLoop() {
+  simdjson::ondemand::parser parser;
+  // The lines are parsed where they were read: the buffer keeps simdjson's
+  // padding readable after its end.
+  std::vector<char> in((1 << 18) + simdjson::SIMDJSON_PADDING);
+  size_t begin = 0, end = 0;
+  std::string out;
+  out.reserve(1 << 17);
+  uint64_t sink = 0;
+  auto answer = [&](size_t at, size_t length) {
+    auto doc = parser.iterate(simdjson::padded_string_view(in.data() + at, length, in.size() - at));
+    for (auto v : doc.get_array()) {
+      switch (v.type()) {
+        case simdjson::ondemand::json_type::string: sink += std::string_view(v.get_string()).size(); break;
+        case simdjson::ondemand::json_type::number: sink += static_cast<uint64_t>(double(v.get_double())); break;
+        default: break;
+      }
+    }
+    out += "{\"result\":\"        abc0\",\"byref\":[\"abc0\",12]}\n";
+    if (out.size() >= (1 << 16)) {
+      if (write(1, out.data(), out.size()) < 0) std::exit(1);
+      out.clear();
+    }
+  };
+  for (;;) {
+    const char* nl = static_cast<const char*>(std::memchr(in.data() + begin, '\n', end - begin));
+    if (nl) {
+      const size_t e = static_cast<size_t>(nl - in.data());
+      answer(begin, e - begin);
+      begin = e + 1;
+      continue;
+    }
+    std::memmove(in.data(), in.data() + begin, end - begin);
+    end -= begin;
+    begin = 0;
+    const size_t room = in.size() - simdjson::SIMDJSON_PADDING;
+    if (end == room) in.resize(room * 2 + simdjson::SIMDJSON_PADDING);
+    const ssize_t n = read(0, in.data() + end, in.size() - simdjson::SIMDJSON_PADDING - end);
+    if (n <= 0) break;
+    end += static_cast<size_t>(n);
+  }
+  if (!out.empty() && write(1, out.data(), out.size()) < 0) return 1;
+  return sink == 42 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- driving a child
+
+struct Run {
+  double seconds;
+  long maxRssKb;
+  size_t outBytes;
+};
+
+// Runs argv with `input` written into its standard input through a pipe and
+// its standard output read from another.
+Run drive(const std::vector<std::string>& argv, const std::string& input) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) std::exit(2);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  std::thread feeder([&] {
+    size_t done = 0;
+    while (done < input.size()) {
+      const ssize_t n = write(in[1], input.data() + done, std::min<size_t>(input.size() - done, 1 << 16));
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(in[1]);
+  });
+  std::vector<char> buf(1 << 16);
+  size_t outBytes = 0;
+  for (;;) {
+    const ssize_t n = read(out[0], buf.data(), buf.size());
+    if (n <= 0) break;
+    outBytes += static_cast<size_t>(n);
+  }
+  close(out[0]);
+  feeder.join();
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s exited with status %d\n", argv[0].c_str(), status);
+    std::exit(2);
+  }
+  return {took.count(), usage.ru_maxrss, outBytes};
+}
+
+Run best(const std::vector<std::string>& argv, const std::string& input) {
+  Run b = drive(argv, input);
+  for (int i = 0; i < 2; ++i) {
+    const Run r = drive(argv, input);
+    if (r.seconds < b.seconds) b = r;
+  }
+  return b;
+}
+
+// ---------------------------------------------------------------- the inputs
+
+constexpr int kCalls = 1000000;
+
+std::string mixedCalls() {
+  std::string s;
+  char line[96];
+  for (int i = 0; i < kCalls; ++i) {
+    const int k = i % 10;
+    if (k == 9)
+      std::snprintf(line, sizeof line, "[\"PoniADes\", \"x\", -1]\n");
+    else if (k % 3 == 0)
+      std::snprintf(line, sizeof line, "[\"MettiADes\", \"abc%d\", 12]\n", i % 97);
+    else if (k % 3 == 1)
+      std::snprintf(line, sizeof line, "[\"FmtNum\", %.17g, 12, 2]\n", (i % 100000) * 0.37);
+    else
+      std::snprintf(line, sizeof line, "[\"ToNumber\", \"%d,%02d\"]\n", i % 5000, i % 100);
+    s += line;
+  }
+  return s;
+}
+
+std::string repeated(std::string_view line) {
+  std::string s;
+  s.reserve(line.size() * kCalls);
+  for (int i = 0; i < kCalls; ++i) s += line;
+  return s;
+}
+
+std::string selfPath() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) std::exit(2);
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--bare") return bareLoop();
+  signal(SIGPIPE, SIG_IGN);
+  const std::string self = selfPath();
+  std::string qor = argc > 1 ? argv[1] : self.substr(0, self.rfind('/')) + "/../qor";
+  const std::vector<std::string> tool = {qor, "--batch", "--regional", "it-IT"};
+
+  const std::string mixed = mixedCalls();
+  const Run q = best(tool, mixed);
+  const Run bare = best({self, "--bare"}, mixed);
+  std::printf("mixed calls through a pipe: qor %.0f calls/s, bare simdjson loop %.0f calls/s, ratio %.2f\n",
+              kCalls / q.seconds, kCalls / bare.seconds, q.seconds / bare.seconds);
+
+  const Run ok = best(tool, repeated("[\"PoniADes\", \"x\", 3]\n"));
+  const Run failing = best(tool, repeated("[\"PoniADes\", \"x\", -1]\n"));
+  std::printf("PoniADes: succeeding %.0f calls/s, failing %.0f calls/s, cost ratio failing/succeeding %.2f\n",
+              kCalls / ok.seconds, kCalls / failing.seconds, failing.seconds / ok.seconds);
+
+  // Memory: the idle tool's resident set, then one long line each.
+  const Run idle = drive(tool, "[\"MettiADes\", \"a\", 2]\n");
+  auto memory = [&](const char* what, const std::string& line) {
+    const Run r = drive(tool, line);
+    const double extra = (static_cast<double>(r.maxRssKb) - static_cast<double>(idle.maxRssKb)) * 1024;
+    std::printf("%s: %zu bytes of input, peak %ld KiB (idle %ld KiB): %.2f bytes of memory a byte\n", what,
+                line.size(), r.maxRssKb, idle.maxRssKb, extra / static_cast<double>(line.size()));
+  };
+  std::string list = "[\"MettiADes\"";
+  while (list.size() < 50000000) list += ",1";
+  list += "]\n";
+  memory("a long argument list (25 million small numbers)", list);
+  std::string text = "[\"MettiADes\", \"";
+  text.append(50000000, 'a');
+  text += "\", 3]\n";
+  memory("a long text (50 million characters)", text);
+  return 0;
+}
