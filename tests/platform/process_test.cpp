@@ -53,6 +53,18 @@ TEST(PlatformCommandLine, SplitsAsTheWindowsRuntime) {
   }
 }
 
+TEST(PlatformCommandLine, AQuotedArgumentSplitsBackWhole) {
+  const std::vector<Text> args = {
+      u"", u"http://x/", u"a b", u"a\"b", u"x\" & calc & \"", u"C:\\Dati\\", u"a\\\"b\\",
+      u"\\\\server\\share", u"\"", u"; rm -rf ~",
+  };
+  for (const Text& a : args) {
+    EXPECT_EQ(qor::splitCommandLine(u"prog " + qor::quoteArgument(a)), (std::vector<Text>{u"prog", a}))
+        << qor::toUtf8(a);
+  }
+  EXPECT_EQ(qor::quoteArgument(u"http://x/?a=1;b"), u"\"http://x/?a=1;b\"");
+}
+
 // The children of this process that are zombies.
 std::vector<int> zombieChildren() {
   std::vector<int> found;
