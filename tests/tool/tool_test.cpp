@@ -15,6 +15,8 @@
 #include "qor/automation.h"
 #include "qor/dispatch.h"
 
+#include "support/test_util.h"
+
 namespace {
 
 struct Outcome {
@@ -24,16 +26,6 @@ struct Outcome {
 
 class ToolProcess : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::string dir = ::testing::TempDir() + "qor_tool_XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    dir_ = new std::string(dir);
-  }
-  static void TearDownTestSuite() {
-    std::filesystem::remove_all(*dir_);
-    delete dir_;
-  }
-
   static std::string slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;
@@ -43,8 +35,8 @@ class ToolProcess : public ::testing::Test {
 
   // args is a shell fragment; the tool gets its own prefix so that nothing it
   // does reaches the user's.
-  static Outcome run(const std::string& args, const std::string& input) {
-    const std::string& d = *dir_;
+  Outcome run(const std::string& args, const std::string& input) const {
+    const std::string d = scratch_.path().string();
     std::ofstream(d + "/in", std::ios::binary) << input;
     const std::string cmd = "cd '" + d + "' && QOR_PREFIX='" + d + "/prefix' '" QOR_TOOL_PATH
                             "' " + args + " <in >out 2>err";
@@ -52,9 +44,8 @@ class ToolProcess : public ::testing::Test {
     return {slurp(d + "/out"), slurp(d + "/err"), WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
   }
 
-  static std::string* dir_;
+  qor::test::ScratchFolder scratch_;
 };
-std::string* ToolProcess::dir_ = nullptr;
 
 struct Case {
   const char* args;
