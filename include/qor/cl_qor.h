@@ -282,12 +282,80 @@ class QOR_API Cl_QOR {
   int16_t BCheck_Code32(const Text& BCode, En_EANType BType = EanT_Ean8);
 
   // ------------------------------------------------------------ INI file values
+  // INI files through the platform's private-profile functions; a bare file
+  // name is in the Windows folder. Writers return nonzero when stored.
+  int32_t WritePrivateProfileInt(const Text& lpAppName, const Text& lpKeyName,
+                                 const Variant& lpValore, const Text& lpFileName);
+  int32_t SAVEPrivateString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpString,
+                            const Text& lpFileName);
+  Text LOADPrivateString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpStd,
+                         const Text& lpFileName);
+  int32_t SAVEPrivateInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpNumber,
+                         const Text& lpFileName);
+  int32_t LOADPrivateInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStdNumber,
+                         const Text& lpFileName);
+  int32_t SAVEPrivateDbl(const Text& lpParagraf, const Text& lpKeyName, double lpNumber,
+                         const Text& lpFileName);
+  double LOADPrivateDbl(const Text& lpParagraf, const Text& lpKeyName, double lpStdNumber,
+                        const Text& lpFileName);
+  int32_t SAVEPrivateDate(const Text& lpParagraf, const Text& lpKeyName, const Text& lpDate,
+                          const Text& lpFileName);
+  double LOADPrivateDate(const Text& lpParagraf, const Text& lpKeyName, double lpDate,
+                         const Text& lpFileName);
+  int32_t LOADPrivateChk(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStd,
+                         const Text& lpFileName);
+  int32_t SAVEPrivateChk(const Text& lpParagraf, const Text& lpKeyName,
+                         const std::shared_ptr<HostObject>& Chk_, const Text& lpFileName);
 
   // ------------------------------------------------------------ registry access
+  // The registry through the platform's registry functions, names and data
+  // in the ANSI code page. Handles are the caller's until RegCloseKey.
+  bool RegOpenKey(int32_t KeyRoot, const Text& KeyName, int32_t& phkResult);
+  bool RegCreateKey(int32_t hKey, const Text& lpszSubKeyPermanent,
+                    const Text& lpszSubKeyRemovable, int32_t& phkResult);
+  bool RegCloseKey(int32_t hKey);
+  bool RegDeleteKey(int32_t hKey, const Text& lpszSubKey);
+  bool RegDeleteValue(int32_t hKey, const Text& lpValueName);
+  bool RegSetNumericValue(int32_t hKey, const Text& strValueName, int32_t TypeOfData, int32_t lData);
+  bool RegSetStringValue(int32_t hKey, const Text& strValueName, const Text& strData);
+  Variant GetRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue);
+  Variant RegEnumValue(int32_t hKey, int32_t& NumValues);
+  Variant RegEnumKey(int32_t hKey);
+  Text RegRead(const Text& R_KeyFull, const Text& Sep = u"\\");
+  // Internal (not published): one value as text ("&h" and hex digits for a
+  // REG_DWORD); false, with Value empty, when the key or value cannot be read.
+  bool ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue, Text& Value);
 
   // ------------------------------------------------------------ application settings store
+  // Values under HKEY_LOCAL_MACHINE\SOFTWARE\VASKEN_Tiam\<Appl>\<Folder>; every
+  // read leaves seven lines in C:\JXRegistry_LOGz.txt.
+  Variant GetJXRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue);
+  Variant GetJXReg(const Variant& Appl, const Variant& Folder, const Text& NomeVar,
+                   const Variant& Std);
+  bool SetJXReg(const Variant& Appl, const Variant& Folder, const Text& NomeVar,
+                const Variant& val, JXReg_Enum TipoVar);
+  int32_t SAVERegString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpString,
+                        const Text& lpRegINI);
+  Text LOADRegString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpStd,
+                     const Text& lpRegINI);
+  int32_t SAVERegInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpLong,
+                     const Text& lpRegINI);
+  int32_t LOADRegInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStd,
+                     const Text& lpRegINI);
+  int32_t SAVERegNumber(const Text& lpParagraf, const Text& lpKeyName, int32_t lpLong,
+                        const Text& lpRegINI);
+  double LOADRegNumber(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStd,
+                       const Text& lpRegINI);
+  int32_t SAVERegDate(const Text& lpParagraf, const Text& lpKeyName, const Variant& lpDate,
+                      const Text& lpRegINI);
+  DateValue LOADRegDate(const Text& lpParagraf, const Text& lpKeyName, const Variant& lpStd,
+                        const Text& lpRegINI);
 
   // ------------------------------------------------------------ form geometry
+  // The state, position and size of a host form, one record per form in the
+  // section "FormSize" of DLLQor.ini in the Windows folder.
+  void FormSizeLOAD(const std::shared_ptr<HostObject>& Frm, int32_t& H0, int32_t& W0);
+  void FormSizeSAVE(const std::shared_ptr<HostObject>& Frm);
 
   // ------------------------------------------------------------ paths and files
   Text OnlyName(const Text& FilFul);
@@ -307,9 +375,14 @@ class QOR_API Cl_QOR {
   void EsploraCartella(const Text& Pth, bool Radice = false);
 
   // ------------------------------------------------------------ debug log
+  void Dbg_Log(const Variant& Txt_Log, bool B_First = false, const Text& T_File = Text(),
+               bool HasFullPath = false);
 
   // ------------------------------------------------------------ system information
   Text GetSysDir(En_SysDir QualeDir, bool EndBar = false);
+  // Over the version facts of the prefix's registry.
+  Text GetWindowsBit();
+  Text GetWindowsVer();
   Text GetPCName();
   Text GetWinUserName();
   int16_t GetProviderType(const Text& Cn_String);

@@ -278,6 +278,10 @@ class QOR_API Platform {
   virtual Registry& registry();
   // The private-profile functions.
   virtual Profile& profile() { return profile_; }
+  // The primary display as the host's Screen object: Width and Height in
+  // twips, TwipsPerPixelX and TwipsPerPixelY. Without a display of its own
+  // the platform answers for 1920 by 1080 pixels of 15 twips.
+  virtual std::shared_ptr<HostObject> screen();
 
   // ---- file system, as the runtime's Dir, FileLen, Kill and MkDir see it.
   // Windows paths are mapped by hostPath; a name holding a character Windows
