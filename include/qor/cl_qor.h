@@ -372,6 +372,8 @@ class QOR_API Cl_QOR {
   Text GetStrFile(const Variant& Nf, ByRef<Variant> St, const Variant& Nc, bool Rev = false);
 
   // ------------------------------------------------------------ shell launching
+  Text Ext2Pgm(const Text& T_Ext);
+  void ApriSito(const Text& www);
   void EsploraCartella(const Text& Pth, bool Radice = false);
 
   // ------------------------------------------------------------ debug log
@@ -389,6 +391,9 @@ class QOR_API Cl_QOR {
   Text GetIP();
   bool SaveIP();
   Text SaveIP2Str(const Text& AppPth = Text());
+  bool Is_ThemeActive();
+  bool Check_DLL();
+  bool Test_DLL();
 
   // ------------------------------------------------------------ product key
   // The product key of the installed system is not there to read on this

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace qor {
 namespace {
 
-using test::EnvVar;
+using test::ScopedEnv;
 using test::LocalHttpServer;
 using test::ScratchPrefix;
 
@@ -29,7 +29,7 @@ class PlatformDownload : public ::testing::Test {
   }
 
   ScratchPrefix scratch_;
-  EnvVar timeout_{"QOR_DOWNLOAD_TIMEOUT", "0.5"};
+  ScopedEnv timeout_{"QOR_DOWNLOAD_TIMEOUT", "0.5"};
   LinuxPlatform platform_;
   const Text file_ = u"C:\\MYIP.txt";
   const fs::path host_ = scratch_.driveC() / "MYIP.txt";
@@ -75,11 +75,11 @@ TEST_F(PlatformDownload, AFailureLeavesTheFileAsItWas) {
 
 TEST_F(PlatformDownload, ServiceAddressesAreSettings) {
   {
-    EnvVar text("QOR_IP_TEXT_URL", nullptr), page("QOR_IP_PAGE_URL", nullptr);
+    ScopedEnv text("QOR_IP_TEXT_URL", nullptr), page("QOR_IP_PAGE_URL", nullptr);
     EXPECT_EQ(platform_.serviceAddress(Platform::Service::IpText), "https://api.ipify.org");
     EXPECT_EQ(platform_.serviceAddress(Platform::Service::IpPage), "https://checkip.amazonaws.com");
   }
-  EnvVar text("QOR_IP_TEXT_URL", "http://127.0.0.1:1/a"), page("QOR_IP_PAGE_URL", "http://127.0.0.1:1/b");
+  ScopedEnv text("QOR_IP_TEXT_URL", "http://127.0.0.1:1/a"), page("QOR_IP_PAGE_URL", "http://127.0.0.1:1/b");
   EXPECT_EQ(platform_.serviceAddress(Platform::Service::IpText), "http://127.0.0.1:1/a");
   EXPECT_EQ(platform_.serviceAddress(Platform::Service::IpPage), "http://127.0.0.1:1/b");
 }
@@ -88,7 +88,7 @@ TEST_F(PlatformDownload, AFolderThatTakesNoFileOrAnUnmappedDriveIsNoDownload) {
   LocalHttpServer server({200, "text/plain", "1.2.3.4"});
   EXPECT_FALSE(platform_.downloadToFile(server.url(), u"C:\\Manca\\MYIP.txt"));
   EXPECT_FALSE(platform_.downloadToFile(server.url(), u"/proc/MYIP.txt"));
-  EnvVar noDrive("QOR_DRIVE_Q", nullptr);
+  ScopedEnv noDrive("QOR_DRIVE_Q", nullptr);
   EXPECT_EQ(test::errorOf([&] { platform_.downloadToFile(server.url(), u"Q:\\MYIP.txt"); }),
             kPathNotFound);
   EXPECT_EQ(server.requests(), 0);

@@ -150,8 +150,8 @@ TEST_F(PlatformProcess, TheExplorerIsTheDesktopsFileManagerGivenTheOneFolder) {
            "echo >> \"" + out.string() + ".tmp\"; mv \"" + out.string() + ".tmp\" \"" + out.string() +
                "\"\n",
            fs::perms::owner_all);
-  qor::test::EnvVar manager("QOR_FILE_MANAGER", (dir_ / "manager.sh").string());
-  qor::test::EnvVar home("HOME", "/home/utente");
+  qor::test::ScopedEnv manager("QOR_FILE_MANAGER", (dir_ / "manager.sh").string());
+  qor::test::ScopedEnv home("HOME", "/home/utente");
   struct Case {
     Text line;
     std::string args;

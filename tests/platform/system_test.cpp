@@ -12,11 +12,11 @@
 namespace qor {
 namespace {
 
-using test::EnvVar;
+using test::ScopedEnv;
 
 TEST(PlatformSystem, EnvironmentVariablesAsWindowsNamesThem) {
   LinuxPlatform p;
-  EnvVar mine("QOR_TEST_VARIABILE", "valore"), profile("USERPROFILE", nullptr),
+  ScopedEnv mine("QOR_TEST_VARIABILE", "valore"), profile("USERPROFILE", nullptr),
       root("SystemRoot", nullptr), programs("ProgramFiles", nullptr), temp("TEMP", nullptr);
   const Text user = p.userName();
   struct Case {
@@ -33,7 +33,7 @@ TEST(PlatformSystem, EnvironmentVariablesAsWindowsNamesThem) {
   };
   for (const Case& c : cases) EXPECT_EQ(p.environmentVariable(c.name), c.value) << toUtf8(c.name);
   // The process's own value wins over the Windows default.
-  EnvVar own("ProgramFiles", "/opt");
+  ScopedEnv own("ProgramFiles", "/opt");
   EXPECT_EQ(p.environmentVariable(u"ProgramFiles"), u"/opt");
   EXPECT_EQ(test::errorOf([&] { p.environmentVariable(u""); }), kInvalidCall);
 }
