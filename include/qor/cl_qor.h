@@ -418,12 +418,16 @@ class QOR_API Cl_QOR {
   Text GetStrFile(const Variant& Nf, ByRef<Variant> St, const Variant& Nc, bool Rev = false);
 
   // ------------------------------------------------------------ shell launching
+  Text Ext2Pgm(const Text& T_Ext);
+  void ApriSito(const Text& www);
+  void EsploraCartella(const Text& Pth, bool Radice = false);
 
   // ------------------------------------------------------------ debug log
   void Dbg_Log(const Variant& Txt_Log, bool B_First = false, const Text& T_File = Text(),
                bool HasFullPath = false);
 
   // ------------------------------------------------------------ system information
+  Text GetSysDir(En_SysDir QualeDir, bool EndBar = false);
   // Over the version facts of the prefix's registry.
   Text GetWindowsBit();
   Text GetWindowsVer();
@@ -433,6 +437,9 @@ class QOR_API Cl_QOR {
   Text GetIP();
   bool SaveIP();
   Text SaveIP2Str(const Text& AppPth = Text());
+  bool Is_ThemeActive();
+  bool Check_DLL();
+  bool Test_DLL();
 
   // ------------------------------------------------------------ product key
   // The product key of the installed system is not there to read on this

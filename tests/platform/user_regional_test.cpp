@@ -25,8 +25,8 @@ class UserRegional : public ::testing::Test {
   }
   void TearDown() override { resetRegional(); }
 
-  test::EnvVar lang_{"LC_ALL", "it_IT.UTF-8"};
-  test::EnvVar noEnvironment_{"QOR_REGIONAL", nullptr};
+  test::ScopedEnv lang_{"LC_ALL", "it_IT.UTF-8"};
+  test::ScopedEnv noEnvironment_{"QOR_REGIONAL", nullptr};
   test::ScratchPrefix scratch_;
 };
 
@@ -46,7 +46,7 @@ TEST_F(UserRegional, SettingsNamedByTheHostOrTheEnvironmentWin) {
   setRegional(*regionalPreset("it-IT"));
   EXPECT_EQ(regional().decimal, u',');
   resetRegional();
-  test::EnvVar named("QOR_REGIONAL", "en-US;sTime=.");
+  test::ScopedEnv named("QOR_REGIONAL", "en-US;sTime=.");
   EXPECT_EQ(regional().decimal, u'.');
   EXPECT_EQ(regional().group, u',');
   EXPECT_EQ(regional().timeSeparator, u'.');
