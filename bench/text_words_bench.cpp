@@ -40,7 +40,18 @@ void BM_Giustif(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(o.Giustif(s, width));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Giustif)->Arg(100)->Arg(1000)->Arg(30000);
+// Giustif holds the width in 16 bits: 30,000 characters at most.
+BENCHMARK(BM_Giustif)->Arg(1000)->Arg(10000)->Arg(30000);
+
+// A text as it is usually given: no leading spaces.
+void BM_AddSpace(benchmark::State& state) {
+  qor::Cl_QOR o;
+  const Variant s(line(state.range(0)));
+  const Variant spaces(static_cast<int32_t>(state.range(0) / 15));
+  for (auto _ : state) benchmark::DoNotOptimize(o.AddSpace(s, spaces));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AddSpace)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // Leading spaces take the slower road where positions are off from the text.
 void BM_AddSpaceLeadingSpaces(benchmark::State& state) {
@@ -50,7 +61,7 @@ void BM_AddSpaceLeadingSpaces(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(o.AddSpace(s, spaces));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AddSpaceLeadingSpaces)->Arg(100)->Arg(1000)->Arg(30000);
+BENCHMARK(BM_AddSpaceLeadingSpaces)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // Rows of 40 characters kept on word boundaries, with a paragraph break
 // every 500 characters.
@@ -68,7 +79,7 @@ void BM_SplitRows(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SplitRows)->Arg(100)->Arg(1000)->Arg(30000);
+BENCHMARK(BM_SplitRows)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace
 

@@ -211,6 +211,9 @@ class QOR_API Cl_QOR {
   Text Num2Let(double nn);
 
   // ------------------------------------------------------------ password scrambler and user texts (frame)
+  Text PwdCrypt(const Text& Pwd);
+  Text PwdDeCrypt(const Text& Pwd);
+  void UserInit();
 
   // ------------------------------------------------------------ date masks and conversions
 
@@ -219,12 +222,50 @@ class QOR_API Cl_QOR {
   // ------------------------------------------------------------ times of day and durations
 
   // ------------------------------------------------------------ pipe record fields
+  // Fields of a record separated by Sep (one or more characters), from 1.
+  Text GetPipeStr(const Text& T_Row, int16_t Pos, const Text& Sep = u"|", bool Trimmed = false);
+  double GetPipeNumber(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
+  int32_t PipeBegin(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
+  int32_t PipeEnd(const Text& T_Row, int16_t Pos, const Text& Sep = u"|");
+  Text SostPipeStr(const Text& Row, ByRef<int16_t> Pos, const Text& NewStr, const Text& Sep = u"|");
+  Text PutPipeStr(const Text& Row, int16_t Pos, const Text& NewStr, const Text& Sep = u"|");
+  Text PipeSost(const Text& T_Row, int16_t Pos, const Text& NewStr, const Text& Sep = u"|",
+                bool NoChangeWidth = false);
+  int32_t PipeCount(const Text& S_Base, const Text& Sep = u"|");
+  int32_t PipeQuale(const Text& S_Base, const Text& S_Cerca, const Text& Sep = u"|",
+                    bool B_Trim = false);
+  // A 16-bit 0 when the field does not exist, else a 32-bit position (0 past the end).
+  Variant PipeDove(const Text& S_Base, int16_t N_Pos, const Text& Sep = u"|");
+  int32_t PipeInStrPos(const Text& S_Base, const Text& S_Cerca, const Text& Sep = u"|",
+                       int32_t InStart = 1);
 
   // ------------------------------------------------------------ record rendering
+  Text Pipe2Rows(ByRef<Text> S_Base, const Text& Sep = u"|");
+  Text Pipe2STRows(const Text& T_Row, const Text& Sep = u"|", const Text& Head = Text(),
+                   const Text& I_INI = Text());
+  // Shows the lines of Pipe2STRows in the platform's list window.
+  void Pipe2List(const Text& T_Row, const Text& Sep = u"|", const Text& Head = Text(),
+                 const Text& I_INI = Text());
 
   // ------------------------------------------------------------ hex, binary and base conversions
+  Text m2h(const Text& S);
+  Text Str2Hex(const Text& T_s);
+  Text Str2HexRows(const Text& S);
+  Text SeparaHex(const Text& H);
+  Text h2s(const Text& Hx, bool From_Rgt = false);
+  Text h2b(const Text& H);
+  Text H2Bin(const Text& HCifra);
+  Text Bin2Hex(const Text& B, bool Compl = false);
+  Text B42h(const Text& B);
+  Text Int2Bin(ByRef<Variant> valore);
+  Text Cv_BaseA10(const Text& Num, const Variant& Base, const Text& Cifre = Text());
+  Text Cv_BaseNumL(const Text& Num, const Variant& Base0, const Variant& Base1,
+                   const Text& Cifre0 = Text(), const Text& Cifre1 = Text());
 
   // ------------------------------------------------------------ legacy binary numbers
+  int16_t Cvi(const Text& S);
+  double Cvd(const Text& S);
+  double CvdMbf(const Text& S);
 
   // ------------------------------------------------------------ Italian tax code
   Text Get_CheckCF(const Text& T_Cf);
@@ -249,14 +290,37 @@ class QOR_API Cl_QOR {
   // ------------------------------------------------------------ form geometry
 
   // ------------------------------------------------------------ paths and files
+  Text OnlyName(const Text& FilFul);
+  Text GetExtens(ByRef<Text> T_Path);
+  Text GetFileName(const Text& T_Path);
+  Text GetFullFileName(ByRef<Text> T_Path);
+  Text GetFileNameOnly(ByRef<Text> T_Path);
+  Text GetPathName(const Text& T_Path);
+  Text FixBarPth(const Text& T_Pth);
+  bool FilExist(Text F, bool AncheVuoto = false);
+  bool CreateFolder(const Text& Pth);
+  bool Is_PathWritable(const Text& FullPth);
+  void AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_Appe = false);
+  Text GetStrFile(const Variant& Nf, ByRef<Variant> St, const Variant& Nc, bool Rev = false);
 
   // ------------------------------------------------------------ shell launching
 
   // ------------------------------------------------------------ debug log
 
   // ------------------------------------------------------------ system information
+  Text GetPCName();
+  Text GetWinUserName();
+  int16_t GetProviderType(const Text& Cn_String);
+  Text GetIP();
+  bool SaveIP();
+  Text SaveIP2Str(const Text& AppPth = Text());
 
   // ------------------------------------------------------------ product key
+  // The product key of the installed system is not there to read on this
+  // platform: each raises error 445 saying so.
+  Text GetWinKey_BAD();
+  Text GetWinKey();
+  Text GrabWinKey();
 
   // ------------------------------------------------------------ list and combo helpers
 

@@ -4,7 +4,20 @@
 
 #include <cstdint>
 
+#include "qor/automation.h"
+#include "qor/export.h"
+#include "qor/platform.h"
+
 namespace qor {
+
+// Month and weekday names of a language, as the regional settings show them
+// and the date reader matches them (without regard to case).
+struct DateNames {
+  const char16_t* months[12];       // "gennaio"
+  const char16_t* monthsShort[12];  // "gen"
+  const char16_t* days[7];          // from Sunday: "domenica"
+  const char16_t* daysShort[7];     // "dom"
+};
 
 // The parts of an automation date. The whole part of a serial is its day and
 // the fraction its time of day, also before day zero: -1.25 is 29 December
@@ -15,16 +28,46 @@ struct DateParts {
   int64_t serialDay;  // the day of the serial, after rounding the time to the second
 };
 
-DateParts partsFromSerial(double serial);
+QOR_API DateParts partsFromSerial(double serial);
+
+// The weekday of a serial day (DateParts::serialDay), 0 Sunday to 6 Saturday.
+QOR_API int weekdayOf(int64_t serialDay);
 
 // Days in a month (1 to 12) of a year of the proleptic Gregorian calendar.
-int daysInMonth(int64_t year, int month);
+QOR_API int daysInMonth(int64_t year, int month);
 // A day of the automation calendar: 1 January 100 to 31 December 9999.
-bool isValidDate(int64_t year, int month, int day);
+QOR_API bool isValidDate(int64_t year, int month, int day);
 
 // A date and time from parts; parts out of their range carry into the next
 // larger one, as in a date built from parts: month 13 is January of the next
 // year, day 0 the last of the month before, hour 24 the next midnight.
-double serialFromParts(int year, int month, int day, int hour, int minute, double second);
+QOR_API double serialFromParts(int year, int month, int day, int hour, int minute, double second);
+
+// ---------------------------------------------------------------- reading and writing
+
+// The locale date reader: a date, a time of day, or a date and a time, as
+// the automation runtime reads what users type. Day, month and year stand in
+// the locale's order, or in the first other order that gives a real date
+// ("12/25/2006" under day-month-year settings); separated by "/", "-", ".",
+// ",", blanks or the locale's date separator; the month may be a name or its
+// abbreviation in the locale's language, a weekday name is passed over; a
+// day and month without a year are in the current year (asked of the clock),
+// a month and a four-digit year mean its first day. Two-digit years fall in
+// the hundred years ending with Regional::twoDigitYearMax. The time is hours,
+// minutes and seconds joined by ":" or the locale's time separator, or an
+// hour, with "am"/"pm" ("a"/"p", or the locale's markers) after it. Impossible
+// dates (31/02/2006, 45/12/2006) and times (24:00, 12:60) are refused: false,
+// and serial unchanged.
+QOR_API bool readDate(TextView text, double& serial, Platform& clock, const Regional& r = regional());
+
+// The date writer, for the members' own patterns: "d" "dd" day, "m" "mm"
+// month (minutes right after an hour or right before seconds), "yy" "yyyy"
+// year, "y" day of the year, "ddd" "dddd" and "mmm" "mmmm" the locale's
+// names, "h" "hh" hour of a 24-hour clock, "n" "nn" minute, "s" "ss" second
+// (two letters: two digits), in either case; "/" is the locale's date
+// separator and ":" its time separator; a character after "\\" and text in
+// double quotes are copied, and so is every other character. Error 5 for a
+// serial outside the automation range.
+QOR_API Text writeDate(double serial, TextView pattern, const Regional& r = regional());
 
 }  // namespace qor

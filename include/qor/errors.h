@@ -35,8 +35,10 @@ enum ErrNo : int32_t {
   kInvalidNull = 94,
   kObjectRequired = 424,
   kNoSuchMember = 438,
+  kActionNotSupported = 445,
   kArgNotOptional = 449,
   kWrongArgCount = 450,
+  kDuplicateKey = 457,
 };
 
 // The standard description of a run-time error number ("" when unknown).

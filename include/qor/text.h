@@ -18,6 +18,9 @@ using TextView = std::u16string_view;
 QOR_API uint8_t ansiCode(char16_t c);
 // The character of a Windows-1252 code (0 to 255).
 QOR_API char16_t ansiChar(uint8_t code);
+// The character of any code, as the runtime's Chr gives it: the invalid
+// procedure call error (5) for a code outside 0 to 255.
+QOR_API char16_t ansiCharChecked(int32_t code);
 QOR_API std::string toAnsi(TextView t);
 QOR_API Text fromAnsi(std::string_view bytes);
 // UTF-8 for the operating system; a lone surrogate becomes U+FFFD.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/automation/arithmetic.h"
 #include "qor/automation.h"
 #include "qor/cl_qor.h"
 
@@ -93,12 +94,12 @@ namespace {
 template <class Up>
 double roundToStep(double Num, double Approx, Up up) {
   if (Approx == 0) return Num;
-  const double r = Num / Approx;
+  const double r = checked(Num / Approx);
   const double q = std::floor(r);
   const double f = r - q;
   const double u = up(f) ? 1.0 : 0.0;
   // Two products, each rounded, then their sum.
-  return strict(q * Approx) + strict(u * Approx);
+  return checked(strict(checked(q * Approx)) + strict(u * Approx));
 }
 
 // One unit in the last of `decimals` decimals.
@@ -141,15 +142,15 @@ double Cl_QOR::Arrot_Fis(double Num, double Approx) {
 
 double Cl_QOR::PrzScontato(double Prz, double Sc1, double Sc2) {
   double result = Prz;
-  if (Sc1 != 0) result = (100 - Sc1) * Prz / 100;
-  if (Sc2 != 0) result = (100 - Sc2) * result / 100;
+  if (Sc1 != 0) result = checked(checked(100 - Sc1) * Prz) / 100;
+  if (Sc2 != 0) result = checked(checked(100 - Sc2) * result) / 100;
   return result;
 }
 
 double Cl_QOR::CalcIVA(double Impo, float Perc, int16_t ArroDec) {
-  const double v = static_cast<double>(Perc) * Impo / 100;
+  const double v = checked(static_cast<double>(Perc) * Impo) / 100;
   double r = roundDecimals(v, ArroDec);
-  // Base rounding went up, or kept the value (a NaN stays as it is).
+  // Base rounding went up, or kept the value.
   if (!(r < v)) return r;
 
   // It went down: look at the first dropped digit on the 15-digit texts, so
@@ -182,11 +183,11 @@ double Cl_QOR::ScorpIVA(double Impo, double Perc, int16_t ArroDec) {
   const int d = std::abs(static_cast<int>(ArroDec));
   const bool byExcess = ArroDec < 0;
   if (Perc + 100 == 0) raise(kDivisionByZero);
-  double n = Impo / (Perc + 100) * 100;
+  double n = checked(checked(Impo / checked(Perc + 100)) * 100);
   n = roundDecimals(n, d);
   if (byExcess) {
     // Net plus VAT must never fall short of the total.
-    const double t = roundDecimals((Perc + 100) * n / 100, d);
+    const double t = roundDecimals(checked((Perc + 100) * n) / 100, d);
     if (t < Impo) n = n + lastUnit(d);
   }
   return n;
@@ -194,10 +195,10 @@ double Cl_QOR::ScorpIVA(double Impo, double Perc, int16_t ArroDec) {
 
 double Cl_QOR::EstraiIVA(double Tot, double Perc, ByRef<int16_t> ArroDec) {
   if (Perc + 100 == 0) raise(kDivisionByZero);
-  const double n = strict(Tot / (Perc + 100) * 100);
+  const double n = strict(checked(checked(Tot / checked(Perc + 100)) * 100));
   int16_t& decimals = ArroDec.get();
   if (decimals < 0) decimals = 0;
-  return roundDecimals(Tot - n, decimals);
+  return roundDecimals(checked(Tot - n), decimals);
 }
 
 }  // namespace qor

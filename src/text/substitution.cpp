@@ -130,12 +130,16 @@ Text Cl_QOR::Apo_Dup(const Variant& S) {
 // replacements made so far: each must fit a 16-bit integer.
 Variant Cl_QOR::SostWord(const Variant& Str_0, const Text& Str_Find, const Text& Str_Repl,
                          int16_t StartOccur, int16_t MaxOccur) {
-  Text t = textForm(Str_0);
+  // A text argument is read where it stands; anything else by its text form.
+  Text formed;
+  if (!Str_0.isText()) formed = textForm(Str_0);
+  const Text& t = Str_0.isText() ? Str_0.text() : formed;
+  auto unchanged = [&] { return Str_0.isText() ? Variant(t) : Variant(std::move(formed)); };
   if (t.empty()) return Variant(Text());
   const int64_t lf = length16(Str_Find);
   const int64_t lr = length16(Str_Repl);
   // The empty text occurs everywhere: replacing it would never end.
-  if (lf == 0) return Variant(std::move(t));
+  if (lf == 0) return unchanged();
 
   const TextView src(t);
   const TextView find(Str_Find);
@@ -152,27 +156,36 @@ Variant Cl_QOR::SostWord(const Variant& Str_0, const Text& Str_Find, const Text&
   }
 
   size_t q = src.find(find, from);
-  if (q == TextView::npos) return Variant(std::move(t));
+  if (q == TextView::npos) return unchanged();
   checkPosition(static_cast<int64_t>(q) + 1);
 
-  Text out;
-  out.reserve(t.size());
-  size_t copied = 0;
+  // The occurrences first, so that the result is sized once: the positions
+  // the replacements would reach are checked on the way, and nothing is
+  // built when one does not fit.
+  std::vector<size_t> hits;
   int64_t shift = 0;  // how far the replacements so far moved the rest of the text
-  int32_t n = 0;
   while (q != TextView::npos) {
+    hits.push_back(q);
     const int64_t at = static_cast<int64_t>(q) + 1 + shift;
-    out.append(src.substr(copied, q - copied));
-    out.append(Str_Repl);
-    copied = q + static_cast<size_t>(lf);
+    const size_t next = q + static_cast<size_t>(lf);
     shift += lr - lf;
     checkPosition(at + lr);
-    q = src.find(find, copied);
+    // The next occurrence is looked for, and its position held, also when
+    // this one was the last to replace.
+    q = src.find(find, next);
     if (q != TextView::npos) checkPosition(static_cast<int64_t>(q) + 1 + shift);
-    ++n;
-    if (MaxOccur >= 1 && n >= MaxOccur) break;
+    if (MaxOccur >= 1 && static_cast<int64_t>(hits.size()) >= MaxOccur) break;
   }
-  out.append(src.substr(copied));
+
+  Text out(static_cast<size_t>(static_cast<int64_t>(t.size()) + shift), u'\0');
+  char16_t* w = out.data();
+  size_t copied = 0;
+  for (size_t h : hits) {
+    w = std::copy(src.begin() + static_cast<ptrdiff_t>(copied), src.begin() + static_cast<ptrdiff_t>(h), w);
+    w = std::copy(Str_Repl.begin(), Str_Repl.end(), w);
+    copied = h + static_cast<size_t>(lf);
+  }
+  std::copy(src.begin() + static_cast<ptrdiff_t>(copied), src.end(), w);
   return Variant(std::move(out));
 }
 

@@ -27,42 +27,63 @@ using Insertions = std::vector<std::pair<size_t, int32_t>>;
 
 // Where the spaces handed out by AddSpace end up when the positions it uses
 // are off from the text it inserts into (a text starting with two or more
-// spaces). Each
-// inserted space is anchored before one character of the original text; the
-// tree keeps how many are anchored at or before each character, so that the
-// character standing at a given position of the text as it is now is found
-// without rebuilding it.
-class AnchorTree {
+// spaces). Each inserted space is anchored before one character of the
+// original text (1 to n, n + 1 standing for the end); the character now at a
+// given position is found from the anchors alone, without rebuilding the
+// text. The spaces of one gap keep landing before the same few characters, so
+// the anchors in use number about the words, not the characters: they are
+// kept as a sorted list with the spaces at or before each.
+class Anchors {
  public:
-  // Anchors 1 to n + 1, the last standing for the end of the text.
-  explicit AnchorTree(size_t n) : tree_(n + 2, 0) {
-    while (top_ * 2 <= size()) top_ *= 2;
-  }
+  explicit Anchors(size_t n) : end_(static_cast<int64_t>(n) + 1) {}
 
   // The anchor of a space inserted before the character now at position x:
-  // the first original character whose current position is x or after.
+  // the first original character p whose current position, p plus the
+  // spaces anchored at or before it, is x or after.
   size_t at(int64_t x) const {
-    size_t pos = 0;
-    int64_t reached = 0;  // current position of original character pos
-    for (size_t step = top_; step > 0; step /= 2) {
-      const size_t next = pos + step;
-      if (next <= size() && reached + static_cast<int64_t>(step) + tree_[next] < x) {
-        pos = next;
-        reached += static_cast<int64_t>(step) + tree_[next];
-      }
+    // Run j holds the characters from anchor j - 1 (from 1 for j = 0) to the
+    // one before anchor j (to the end for the last run), each with the spaces
+    // anchored up to anchor j - 1 ahead of it. The current position of a
+    // run's last character grows with j: the first run that reaches x holds p.
+    const size_t runs = anchor_.size() + 1;
+    auto last = [&](size_t j) { return (j < anchor_.size() ? anchor_[j] - 1 : end_) + before(j); };
+    size_t lo = 0, hi = runs - 1;  // the run sought is in [lo, hi]; the last always reaches
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (last(mid) >= x) hi = mid;
+      else lo = mid + 1;
     }
-    return std::min(pos + 1, size());
+    const int64_t first = lo == 0 ? 1 : anchor_[lo - 1];
+    return static_cast<size_t>(std::min(std::max(first, x - before(lo)), end_));
   }
 
   void add(size_t anchor) {
-    for (size_t i = anchor; i <= size(); i += i & (~i + 1)) ++tree_[i];
+    const auto a = static_cast<int64_t>(anchor);
+    auto it = std::lower_bound(anchor_.begin(), anchor_.end(), a);
+    const auto j = static_cast<size_t>(it - anchor_.begin());
+    if (it == anchor_.end() || *it != a) {
+      anchor_.insert(it, a);
+      upTo_.insert(upTo_.begin() + static_cast<ptrdiff_t>(j), j == 0 ? 0 : upTo_[j - 1]);
+      count_.insert(count_.begin() + static_cast<ptrdiff_t>(j), 0);
+    }
+    ++count_[j];
+    for (size_t k = j; k < upTo_.size(); ++k) ++upTo_[k];
+  }
+
+  // Spaces ahead of every character of run j.
+  int64_t before(size_t j) const { return j == 0 ? 0 : upTo_[j - 1]; }
+
+  // (anchor, spaces) in the order of the text.
+  template <class F>
+  void forEach(F&& f) const {
+    for (size_t j = 0; j < anchor_.size(); ++j) f(static_cast<size_t>(anchor_[j]), count_[j]);
   }
 
  private:
-  size_t size() const { return tree_.size() - 1; }
-
-  std::vector<int32_t> tree_;
-  size_t top_ = 1;
+  int64_t end_;
+  std::vector<int64_t> anchor_;  // sorted
+  std::vector<int64_t> upTo_;    // spaces anchored at or before anchor_[j]
+  std::vector<int32_t> count_;   // spaces anchored at anchor_[j]
 };
 
 // The words of a trimmed text as ParseWord splits it: word k (from 1) runs
@@ -136,23 +157,20 @@ Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
     // spaces given so far to gaps 2 to k number r * (k - 1) + (k - 2).
     std::vector<int64_t> start(static_cast<size_t>(n) + 1);
     for (int32_t k = 2; k <= n; ++k) start[static_cast<size_t>(k)] = positions[static_cast<size_t>(k)];
-    AnchorTree tree(body.size());
-    std::vector<int32_t> counts(body.size() + 2, 0);
+    Anchors anchors(body.size());
     int64_t round = 0;
     int32_t k = 2;
     for (int32_t s = 0; s < spaces; ++s) {
       const int64_t given = round * (k - 1) + (k - 2);
       const size_t anchor =
-          tree.at(start[static_cast<size_t>(k)] + given - static_cast<int64_t>(lead));
-      tree.add(anchor);
-      ++counts[anchor];
+          anchors.at(start[static_cast<size_t>(k)] + given - static_cast<int64_t>(lead));
+      anchors.add(anchor);
       if (++k > n) {
         k = 2;
         ++round;
       }
     }
-    for (size_t a = 1; a < counts.size(); ++a)
-      if (counts[a] > 0) inserts.emplace_back(a, counts[a]);
+    anchors.forEach([&](size_t a, int32_t count) { inserts.emplace_back(a, count); });
   }
 
   Text out;

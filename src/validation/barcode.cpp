@@ -14,20 +14,22 @@ namespace {
 
 // Whether a code can have its check digit computed: not empty, and numeric
 // as a whole, or up to a final "?" that stands for the digit to compute.
-bool computable(TextView code) {
+// `bodyClasses` are the classes of the characters before the last, which the
+// caller has gathered: plain digits are told at once.
+bool computable(TextView code, uint8_t bodyClasses) {
   if (code.empty()) return false;
-  if (code.back() == u'?') code.remove_suffix(1);
-  return validation::numeric(code);
+  const TextView body = code.substr(0, code.size() - 1);
+  if (code.back() == u'?') return validation::plainNumber(body, bodyClasses) || validation::numeric(body);
+  return validation::plainNumber(code, bodyClasses | validation::classOf(code.back())) ||
+         validation::numeric(code);
 }
 
-// The digit at 0-based position i, read on its own as the point-decimal
-// reader reads one character: a digit is its value, anything else, and a
-// position past the end, is 0.
-int digitAt(TextView code, size_t i) {
-  if (i >= code.size()) return 0;
-  const char16_t c = code[i];
-  return c >= u'0' && c <= u'9' ? c - u'0' : 0;
-}
+// A character read on its own as the point-decimal reader reads it: a digit
+// is its value, anything else is 0.
+int digitOf(char16_t c) { return c >= u'0' && c <= u'9' ? c - u'0' : 0; }
+
+// The digit at 0-based position i; a position past the end reads as 0.
+int digitAt(TextView code, size_t i) { return i < code.size() ? digitOf(code[i]) : 0; }
 
 }  // namespace
 
@@ -35,10 +37,14 @@ int digitAt(TextView code, size_t i) {
 // from the end: 3 for the digit just before the check position, then 1, 3,
 // ... A code of one character has nothing to sum and gets 0.
 int16_t Cl_QOR::BCheck_EAN(const Text& BCode, En_EANType) {
-  if (!computable(BCode)) return -1;
-  const size_t n = BCode.size() - 1;
+  const size_t n = BCode.empty() ? 0 : BCode.size() - 1;
   int64_t sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += (n - i) % 2 == 1 ? 3 * digitAt(BCode, i) : digitAt(BCode, i);
+  uint8_t classes = 0;
+  for (size_t i = 0; i < n; ++i) {
+    classes |= validation::classOf(BCode[i]);
+    sum += digitOf(BCode[i]) * (1 + 2 * static_cast<int>((n - i) % 2));
+  }
+  if (!computable(BCode, classes)) return -1;
   const int m = static_cast<int>(sum % 10);
   return static_cast<int16_t>(m == 0 ? 0 : 10 - m);
 }
@@ -48,7 +54,9 @@ int16_t Cl_QOR::BCheck_EAN(const Text& BCode, En_EANType) {
 // 1 + 2). The length is not checked: later characters are not read and
 // missing ones count 0.
 int16_t Cl_QOR::BCheck_Code32(const Text& BCode, En_EANType) {
-  if (!computable(BCode)) return -1;
+  uint8_t classes = 0;
+  for (size_t i = 0; i + 1 < BCode.size(); ++i) classes |= validation::classOf(BCode[i]);
+  if (!computable(BCode, classes)) return -1;
   int sum = 0;
   for (size_t i = 0; i < 8; i += 2) {
     const int twice = 2 * digitAt(BCode, i + 1);

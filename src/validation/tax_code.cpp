@@ -39,21 +39,9 @@ struct Weights {
   uint8_t oddPastEnd = 0, evenPastEnd = 0;
 };
 
-// Field `place` of a weight text as a number.
+// Field `place` of a weight text, trimmed, as a number.
 uint8_t weightOf(Cl_QOR& q, const Text& weights, int16_t place) {
-  // TODO(pipes): GetPipeStr(weights, place, ",", true) once it is on main.
-  Text field;
-  int16_t n = 1;
-  for (char16_t c : weights) {
-    if (c == u',') {
-      if (n++ == place) break;
-      field.clear();
-    } else {
-      field.push_back(c);
-    }
-  }
-  if (place == 0 || place > n) field.clear();
-  return static_cast<uint8_t>(q.ToNumber(Variant(trim(field))));
+  return static_cast<uint8_t>(q.ToNumber(Variant(q.GetPipeStr(weights, place, u",", true))));
 }
 
 const Weights& weights(Cl_QOR& q) {
@@ -78,26 +66,40 @@ const Weights& weights(Cl_QOR& q) {
 // weighs 0.
 char16_t checkLetter(Cl_QOR& q, TextView s) {
   const Weights& w = weights(q);
+  // A character beyond the tables is outside the alphabet, as NUL is.
+  auto weight = [](const std::array<uint8_t, 128>& t, char16_t c) -> unsigned {
+    return c < t.size() ? t[c] : t[0];
+  };
   unsigned sum = 0;
-  for (size_t i = 0; i < 15; ++i) {
-    const bool odd = i % 2 == 0;  // positions 1, 3, ... 15
-    if (i >= s.size()) {
-      sum += odd ? w.oddPastEnd : w.evenPastEnd;
-    } else if (const char16_t c = s[i]; c < w.odd.size()) {
-      sum += odd ? w.odd[c] : w.even[c];
+  if (s.size() >= 15) {
+    for (size_t i = 0; i < 15; i += 2) sum += weight(w.odd, s[i]);  // positions 1, 3, ... 15
+    for (size_t i = 1; i < 15; i += 2) sum += weight(w.even, s[i]);
+  } else {
+    for (size_t i = 0; i < 15; ++i) {
+      const bool odd = i % 2 == 0;
+      if (i < s.size()) {
+        sum += weight(odd ? w.odd : w.even, s[i]);
+      } else {
+        sum += odd ? w.oddPastEnd : w.evenPastEnd;
+      }
     }
   }
   return static_cast<char16_t>(u'A' + sum % 26);
 }
 
-// Get_CheckCF as a character, 0 for the empty text.
-char16_t checkCharacter(Cl_QOR& q, TextView t) {
-  const validation::Cleaned cleaned(t, validation::kDropCheckDigit);
-  const TextView s = cleaned;
+// Get_CheckCF over a code already cleaned, given its numeric test; 0 for the
+// empty text.
+char16_t checkOfCleaned(Cl_QOR& q, TextView s, bool numeric) {
   if (s.empty()) return 0;
   // An organisation's code is a VAT number in form.
-  if (validation::numeric(s)) return s.size() == 11 ? validation::vatCheckDigit(s) : 0;
+  if (numeric) return s.size() == 11 ? validation::vatCheckDigit(s) : 0;
   return checkLetter(q, s);
+}
+
+// Get_CheckCF as a character, 0 for the empty text.
+char16_t checkCharacter(Cl_QOR& q, TextView t) {
+  const validation::Cleaned s(t, validation::kDropCheckDigit);
+  return checkOfCleaned(q, s, s.numeric());
 }
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -133,7 +135,7 @@ Text Cl_QOR::Get_CheckCF(const Text& T_Cf) {
 EnCF_Result Cl_QOR::Is_CFTest(const Text& T_Cf) {
   const validation::Cleaned cleaned(T_Cf, validation::kDropClassify);
   const TextView s = cleaned;
-  const bool numeric = validation::numeric(s);
+  const bool numeric = cleaned.numeric();
   if (numeric) {
     const EnPI_Result vat = validation::vatClass(s);
     if (vat == PI_IsOK || vat == PI_IsCF) return CF_IsOK;
@@ -143,7 +145,10 @@ EnCF_Result Cl_QOR::Is_CFTest(const Text& T_Cf) {
   if (s.size() >= 17) return CF_Long;
   if (s.size() <= 15) return CF_Short;
   if (numeric) return CF_Bad;
-  const char16_t check = checkCharacter(*this, s);
+  // Cleaning for the check letter would drop only a "-": without one the
+  // code and its numeric test stand as they are.
+  const char16_t check = cleaned.holds(validation::kDash) ? checkCharacter(*this, s)
+                                                         : checkOfCleaned(*this, s, false);
   return check != 0 && s.back() == check ? CF_IsOK : CF_Bad;
 }
 

@@ -9,25 +9,45 @@
 
 namespace qor::validation {
 
+namespace {
+
+// One digit of the sum: the odd places count the digit, the even ones twice
+// the digit, less 9 when that is more than 9.
+unsigned luhnTerm(size_t i, unsigned d) { return i % 2 == 0 ? d : (2 * d > 9 ? 2 * d - 9 : 2 * d); }
+char16_t luhnDigit(unsigned sum) { return static_cast<char16_t>(u'0' + (10 - sum % 10) % 10); }
+
+// The common code, ten to 300 plain digits, in one pass: nothing to clean,
+// surely numeric, every digit readable. False for anything else.
+bool plainDigits(TextView t, char16_t& digit) {
+  if (t.size() < 10 || t.size() > 300) return false;
+  unsigned sum = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const unsigned d = static_cast<unsigned>(t[i]) - u'0';
+    if (d > 9) return false;
+    if (i < 10) sum += luhnTerm(i, d);
+  }
+  digit = luhnDigit(sum);
+  return true;
+}
+
+}  // namespace
+
 char16_t vatCheckDigit(TextView t) {
+  char16_t digit = 0;
+  if (plainDigits(t, digit)) return digit;
   const Cleaned cleaned(t, kDropCheckDigit);
   const TextView s = cleaned;
-  if (s.size() < 10 || !numeric(s)) return 0;
-  // Each of the first ten characters is read as a digit on its own; a numeric
-  // code may still hold a sign, an exponent or "&h" there, which no digit
-  // reading accepts. An eleventh and later characters are not read.
-  int sum = 0;
+  if (s.size() < 10 || !cleaned.numeric()) return 0;
+  // A numeric code may still hold a sign, an exponent or "&h" among its first
+  // ten characters, which no digit reading accepts. An eleventh and later
+  // characters are not read.
+  unsigned sum = 0;
   for (size_t i = 0; i < 10; ++i) {
-    const char16_t c = s[i];
-    if (c < u'0' || c > u'9') raise(kTypeMismatch);
-    const int d = c - u'0';
-    if (i % 2 == 0) {
-      sum += d;
-    } else {
-      sum += 2 * d > 9 ? 2 * d - 9 : 2 * d;
-    }
+    const unsigned d = static_cast<unsigned>(s[i]) - u'0';
+    if (d > 9) raise(kTypeMismatch);
+    sum += luhnTerm(i, d);
   }
-  return static_cast<char16_t>(u'0' + (10 - sum % 10) % 10);
+  return luhnDigit(sum);
 }
 
 EnPI_Result vatClass(TextView t) {
@@ -39,8 +59,10 @@ EnPI_Result vatClass(TextView t) {
   if (s.size() == 13) {
     if (upperChar(s[0]) != u'I' || upperChar(s[1]) != u'T') return PI_Estera;
     s.remove_prefix(2);
+    if (!numeric(s)) return PI_Alfa;
+  } else if (!cleaned.numeric()) {
+    return PI_Alfa;
   }
-  if (!numeric(s)) return PI_Alfa;
   if (s.size() < 11) return PI_Short;
   if (s.size() > 11) return PI_Long;
   // The check digit is computed on s cleaned once more: a "-" kept so far is

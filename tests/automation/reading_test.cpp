@@ -171,6 +171,42 @@ TEST(Conversions, ValueArithmetic) {
   resetRegional();
 }
 
+TEST(Conversions, ValueArithmeticKeepsTheRuntimesResultKinds) {
+  setRegional(*regionalPreset("it-IT"));
+  struct Case {
+    Variant a, b;
+    bool add;
+    Variant expected;
+  };
+  const Case cases[] = {
+      {Variant(int16_t{2}), Variant(int16_t{3}), true, Variant(int16_t{5})},
+      {Variant(int16_t{32767}), Variant(int16_t{1}), true, Variant(int32_t{32768})},
+      {Variant(int16_t{-32768}), Variant(int16_t{1}), false, Variant(int32_t{-32769})},
+      {Variant(int16_t{2}), Variant(int32_t{3}), true, Variant(int32_t{5})},
+      {Variant(int32_t{2147483647}), Variant(int32_t{1}), true, Variant(2147483648.0)},
+      {Variant(true), Variant(true), true, Variant(int16_t{-2})},
+      {Variant(), Variant(), true, Variant(int16_t{0})},
+      {Variant(), Variant(int32_t{7}), false, Variant(int32_t{-7})},
+      {Variant(1.5f), Variant(int16_t{1}), true, Variant(2.5f)},
+      {Variant(1.5f), Variant(int32_t{1}), true, Variant(2.5)},
+      {Variant(3.0e38f), Variant(3.0e38f), true, Variant(static_cast<double>(3.0e38f) * 2)},
+      {Variant(u"1"), Variant(u"3"), true, Variant(u"13")},  // + joins two texts
+      {Variant(u"5"), Variant(u"3"), false, Variant(2.0)},
+      {Variant(u"ab"), Variant(), true, Variant(u"ab")},
+      {Variant(), Variant(u"ab"), true, Variant(u"ab")},
+      {Variant(u"2"), Variant(int16_t{2}), true, Variant(4.0)},
+      {Variant::date(10.5), Variant::date(3), false, Variant(7.5)},
+      {Variant(int16_t{1}), Variant::date(3), true, Variant::date(4)},
+  };
+  for (const Case& c : cases) {
+    const Variant r = c.add ? addValues(c.a, c.b) : subtractValues(c.a, c.b);
+    EXPECT_TRUE(r.sameAs(c.expected)) << toUtf8(textForm(c.a)) << (c.add ? " + " : " - ")
+                                      << toUtf8(textForm(c.b)) << " = " << toUtf8(textForm(r));
+  }
+  EXPECT_EQ(errorOf([] { addValues(Variant(1e308), Variant(1e308)); }), 6);
+  resetRegional();
+}
+
 }  // namespace
 
 namespace {

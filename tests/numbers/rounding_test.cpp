@@ -179,6 +179,24 @@ TEST_F(RoundingTest, EstraiIVAReturnsTheVATAndClampsNegativeDecimals) {
   EXPECT_EQ(dec, -3);  // failed before the write-back
 }
 
+// A result beyond the range of a double is the overflow error, as every
+// floating-point operation of the automation runtime is, not an infinity.
+TEST_F(RoundingTest, ResultsBeyondTheDoubleRangeOverflow) {
+  const std::vector<std::pair<const char*, std::function<double()>>> cases = {
+      {"CalcIVA", [&] { return q.CalcIVA(1e308, 100); }},
+      {"Arrot", [&] { return q.Arrot(1e308, 1e-10); }},
+      {"Arrot_Ecc", [&] { return q.Arrot_Ecc(-1e308, 1e-10); }},
+      {"PrzScontato", [&] { return q.PrzScontato(1e308, -100); }},
+      {"PrzScontato second", [&] { return q.PrzScontato(1e308, 50, -300); }},
+      {"ScorpIVA", [&] { return q.ScorpIVA(1e308, -99.5); }},
+      {"EstraiIVA", [&] { return q.EstraiIVA(-1e308, -99.5); }},
+  };
+  for (const auto& [name, f] : cases) EXPECT_EQ(errorOf(f), 6) << name;
+  // Every intermediate inside the range: the results stand.
+  EXPECT_DOUBLE_EQ(q.PrzScontato(1e306, 50), 5e305);
+  EXPECT_DOUBLE_EQ(q.Arrot(1e300, 1e-5), 1e300);
+}
+
 TEST_F(RoundingTest, ByName) {
   std::vector<Variant> args = {0.625, 20};  // ArroDec omitted: 2
   EXPECT_EQ(dispatch::call(q, u"CalcIVA", args), Variant(0.13));

@@ -15,6 +15,7 @@
 
 #include "platform/os/process.h"
 #include "qor/platform.h"
+#include "support/scratch.h"
 #include "support/test_util.h"
 
 namespace fs = std::filesystem;
@@ -159,6 +160,8 @@ TEST_F(PlatformProcess, AProgramThatCannotBeStartedIsFileNotFound) {
       (dir_ / "garbage").string() + " arg",  // executable, but exec refuses it
   };
   ::unsetenv("QOR_DRIVE_Q");
+  // The explorer is the desktop's file manager, here one that is missing.
+  qor::test::EnvVar manager("QOR_FILE_MANAGER", "/no/such/file-manager");
   for (const std::string& line : lines) {
     EXPECT_EQ(errorOf([&] { platform_.startProgram(text(line), 1); }), qor::kFileNotFound) << line;
   }

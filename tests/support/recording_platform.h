@@ -28,6 +28,12 @@ class RecordingPlatform : public qor::LinuxPlatform {
     MsgIcon icon;
     MsgButtons buttons;
   };
+  struct ListWindow {
+    Text caption;
+    Text tag;
+    Text help;
+    std::vector<Text> lines;
+  };
   struct Start {
     Text commandLine;
     int32_t windowStyle;
@@ -43,6 +49,8 @@ class RecordingPlatform : public qor::LinuxPlatform {
   int events = 0;
   // Every keystroke text sent.
   std::vector<Text> keys;
+  // Every list window shown, in order.
+  std::vector<ListWindow> lists;
   // Every program start asked for, recorded before anything can fail.
   std::vector<Start> starts;
   // Real programs are started only when this is set (as LinuxPlatform does).
@@ -57,6 +65,8 @@ class RecordingPlatform : public qor::LinuxPlatform {
   void doEvents() override;
   void sendKeys(const Text& keys) override;
   void startProgram(const Text& commandLine, int32_t windowStyle) override;
+  void listWindow(const Text& caption, const Text& tag, const Text& help,
+                  const std::vector<Text>& lines) override;
   // The pinned time when setNow was called, else the real clock.
   double now() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -14,6 +15,7 @@
 #include "batch.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
+#include "reg.h"
 #include "tool_platform.h"
 #include "values.h"
 
@@ -24,7 +26,7 @@ using namespace qor;
 constexpr int kUsage = 2;
 
 constexpr const char* kUsageText =
-    "usage: qor [--regional NAME] [--today YYYY-MM-DDTHH:MM:SS] MODE\n"
+    "usage: qor [--regional NAME[;FIELD=VALUE...]] [--today YYYY-MM-DDTHH:MM:SS] MODE\n"
     "  NAME [ARG...]     call one member, each ARG a text; print the result\n"
     "  --batch           JSON Lines calls [\"Name\", arg, ...] on standard input\n"
     "  --list            every member with its signature, in interface order\n"
@@ -131,6 +133,7 @@ int help(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "reg") return tool::regCommand(argc - 2, argv + 2);
   const std::vector<std::string_view> argvs(argv + 1, argv + argc);
   // The options may stand on either side of the mode; in a single call
   // everything after the member's name is an argument.
@@ -138,6 +141,7 @@ int main(int argc, char** argv) {
   std::string_view name;
   std::vector<std::string_view> callArgs;
   std::optional<double> today;
+  bool regionalGiven = false;
   bool byName = false;
   for (size_t i = 0; i < argvs.size(); ++i) {
     const std::string_view a = argvs[i];
@@ -153,9 +157,11 @@ int main(int argc, char** argv) {
     if (a == "--regional") {
       const auto v = value();
       if (!v) return usage("--regional needs a name");
-      const Regional* preset = regionalPreset(*v);
-      if (!preset) return usage("unknown regional settings '" + std::string(*v) + "'");
-      setRegional(*preset);
+      std::string problem;
+      const std::optional<Regional> settings = parseRegional(*v, &problem);
+      if (!settings) return usage("--regional: " + problem);
+      setRegional(*settings);
+      regionalGiven = true;
     } else if (a == "--today") {
       const auto v = value();
       if (v) today = tool::isoSerial(*v);
@@ -181,6 +187,16 @@ int main(int argc, char** argv) {
     }
   }
   if (byName && mode != Mode::List) return usage("--by-name goes with --list");
+
+  // Settings from the environment that cannot be read stop the tool before
+  // any call (the library would refuse every conversion with error 5).
+  if (const char* env = std::getenv("QOR_REGIONAL"); !regionalGiven && env && *env) {
+    std::string problem;
+    if (!parseRegional(env, &problem)) {
+      std::fprintf(stderr, "qor: QOR_REGIONAL: %s\n", problem.c_str());
+      return kUsage;
+    }
+  }
 
   switch (mode) {
     case Mode::None:

@@ -23,6 +23,13 @@ Rows frameRows() {
       // ---------------------------------------------------------- utility object
       row<&Cl_QOR::BinInit>(u"BinInit", "Does nothing; kept for hosts that call it."),
       row<&Cl_QOR::Class_Initialize>(u"Class_Initialize", "Refills the nibble table that h2b reads."),
+
+      // ---------------------------------------------------------- password scrambler and user texts
+      row<&Cl_QOR::PwdCrypt>(u"PwdCrypt", "Scrambles a password into a text one character longer.",
+                             ref(u"Pwd")),
+      row<&Cl_QOR::PwdDeCrypt>(u"PwdDeCrypt", "Turns a text scrambled by PwdCrypt back into the password.",
+                               ref(u"Pwd")),
+      row<&Cl_QOR::UserInit>(u"UserInit", "Loads the three configured user texts into Usr_PDummy, Usr_God and Usr_PGod."),
   };
 }
 

@@ -54,6 +54,12 @@ void civilFromDay(int64_t serialDay, int& year, int& month, int& day) {
   civilFromDays1970(serialDay + kEpochShift, year, month, day);
 }
 
+int weekdayOf(int64_t serialDay) {
+  // Day 1, 31 December 1899, was a Sunday.
+  const int64_t w = (serialDay - 1) % 7;
+  return static_cast<int>(w < 0 ? w + 7 : w);
+}
+
 int daysInMonth(int64_t year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;

@@ -19,6 +19,11 @@ char16_t ansiChar(uint8_t code) {
   return code;
 }
 
+char16_t ansiCharChecked(int32_t code) {
+  if (code < 0 || code > 255) raise(kInvalidCall);
+  return ansiChar(static_cast<uint8_t>(code));
+}
+
 uint8_t ansiCode(char16_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<uint8_t>(c);
   for (int i = 0; i < 32; ++i)

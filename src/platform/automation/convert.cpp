@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "qor/automation.h"
+#include "qor/dates.h"
 
 namespace qor {
 
@@ -82,8 +83,12 @@ bool toBoolean(const Variant& v) {
 
 double toDate(const Variant& v) {
   if (v.is<DateValue>()) return v.as<DateValue>().serial;
-  if (v.isText()) raise(kTypeMismatch);  // texts need the locale date reader
-  double d = toDouble(v);
+  double d = 0;
+  if (v.isText()) {
+    if (!readDate(v.text(), d, currentPlatform())) raise(kTypeMismatch);
+    return d;
+  }
+  d = toDouble(v);
   if (!isDateSerial(d)) raise(kOverflow);
   return d;
 }
@@ -94,8 +99,56 @@ int16_t length16(TextView t) {
 }
 
 namespace {
+
+// The numeric kinds in the order the runtime widens a sum to: Empty takes the
+// other operand's kind, a Boolean counts as an Integer, a text is read as a
+// Double.
+enum class Width { None, Integer, Long, Single, Double };
+
+Width widthOf(const Variant& v) {
+  switch (v.type()) {
+    case VarType::Empty: return Width::None;
+    case VarType::Boolean:
+    case VarType::Integer: return Width::Integer;
+    case VarType::Long: return Width::Long;
+    case VarType::Single: return Width::Single;
+    default: return Width::Double;
+  }
+}
+
+// The result in the wider kind of the two operands (a Single with a Long is a
+// Double), moving up a kind when it does not fit: Integer to Long, Long and
+// Single to Double.
+Variant sized(double r, Width a, Width b) {
+  Width w = a > b ? a : b;
+  if ((a == Width::Single && b == Width::Long) || (a == Width::Long && b == Width::Single)) {
+    w = Width::Double;
+  }
+  switch (w) {
+    case Width::None:
+    case Width::Integer:
+      if (r >= -32768.0 && r <= 32767.0) return Variant(static_cast<int16_t>(r));
+      [[fallthrough]];
+    case Width::Long:
+      if (r >= -2147483648.0 && r <= 2147483647.0) return Variant(static_cast<int32_t>(r));
+      break;
+    case Width::Single:
+      if (std::fabs(r) <= FLT_MAX) return Variant(static_cast<float>(r));
+      break;
+    case Width::Double:
+      break;
+  }
+  if (std::isinf(r)) raise(kOverflow);
+  return Variant(r);
+}
+
 Variant arithmetic(const Variant& a, const Variant& b, double sign) {
   if (a.isNull() || b.isNull()) return Variant::null();
+  if (sign > 0) {
+    // + joins two texts, and a text with Empty stays that text.
+    if (a.isText() && (b.isText() || b.isEmpty())) return Variant(a.text() + textForm(b));
+    if (b.isText() && a.isEmpty()) return b;
+  }
   double x = toDouble(a), y = toDouble(b);
   double r = x + sign * y;
   bool aDate = a.is<DateValue>(), bDate = b.is<DateValue>();
@@ -105,9 +158,15 @@ Variant arithmetic(const Variant& a, const Variant& b, double sign) {
     if (!isDateSerial(r)) raise(kOverflow);
     return Variant::date(r);
   }
-  if (std::isinf(r)) raise(kOverflow);
-  return Variant(r);
+  if (aDate || bDate) return Variant(r);
+  // Texts are read as Doubles: a sum with one is a Double.
+  if (a.isText() || b.isText()) {
+    if (std::isinf(r)) raise(kOverflow);
+    return Variant(r);
+  }
+  return sized(r, widthOf(a), widthOf(b));
 }
+
 }  // namespace
 
 Variant addValues(const Variant& a, const Variant& b) { return arithmetic(a, b, 1); }

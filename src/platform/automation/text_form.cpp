@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/automation/calendar.h"
 #include "platform/automation/significant.h"
 #include "qor/automation.h"
 #include "qor/host.h"
@@ -134,45 +133,6 @@ Text longText(int64_t n) {
   char b[24];
   char* end = std::to_chars(b, b + sizeof b, n).ptr;
   return Text(b, end);
-}
-
-Text dateText(double serial, const Regional& r) {
-  if (!isDateSerial(serial)) raise(kInvalidCall);
-  DateParts p = partsFromSerial(serial);
-  bool hasTime = p.hour || p.minute || p.second;
-  Text out;
-  // Day zero alone shows the time only (even midnight); any other day shows
-  // the date, and the time when it is not midnight.
-  if (p.serialDay != 0) {
-    if (r.dateOrder == DateOrder::YMD) {
-      appendNumber(out, p.year, false);
-      out.push_back(r.dateSeparator);
-      appendNumber(out, p.month, r.monthLeadingZero);
-      out.push_back(r.dateSeparator);
-      appendNumber(out, p.day, r.dayLeadingZero);
-    } else {
-      bool mdy = r.dateOrder == DateOrder::MDY;
-      appendNumber(out, mdy ? p.month : p.day, mdy ? r.monthLeadingZero : r.dayLeadingZero);
-      out.push_back(r.dateSeparator);
-      appendNumber(out, mdy ? p.day : p.month, mdy ? r.dayLeadingZero : r.monthLeadingZero);
-      out.push_back(r.dateSeparator);
-      appendNumber(out, p.year, false);
-    }
-    if (!hasTime) return out;
-    out.push_back(u' ');
-  }
-  int h = p.hour;
-  if (!r.hour24) h = (h % 12 == 0) ? 12 : h % 12;
-  appendNumber(out, h, r.hourLeadingZero);
-  out.push_back(r.timeSeparator);
-  appendNumber(out, p.minute, true);
-  out.push_back(r.timeSeparator);
-  appendNumber(out, p.second, true);
-  if (!r.hour24) {
-    out.push_back(u' ');
-    out += p.hour < 12 ? r.am : r.pm;
-  }
-  return out;
 }
 
 Text textForm(const Variant& v) {

@@ -66,6 +66,79 @@ constexpr int kExecFailed = 2;
   ::_exit(127);
 }
 
+// The Windows file explorer, named bare or by a Windows path ("EXPLORER",
+// "explorer.exe", "C:\windows\explorer.exe"): the desktop's file manager
+// stands in for it.
+bool isExplorer(TextView program) {
+  bool windowsName = program.find(u'/') == TextView::npos;
+  if (!windowsName) return false;
+  size_t cut = program.find_last_of(u"\\:");
+  TextView name = cut == TextView::npos ? program : program.substr(cut + 1);
+  Text u = upper(name);
+  return u == u"EXPLORER" || u == u"EXPLORER.EXE";
+}
+
+// The folder an explorer command line names: what follows the program and
+// the explorer's options ("/e,", "/root,", "/n," and the like), blanks
+// trimmed and surrounding quotes removed. The explorer takes it unquoted, so
+// blanks inside it belong to it.
+Text explorerFolder(TextView line) {
+  size_t i = 0;
+  const size_t n = line.size();
+  while (i < n && blank(line[i])) ++i;
+  bool quoted = false;
+  for (; i < n; ++i) {  // the program, as splitCommandLine reads it
+    if (line[i] == u'"') {
+      quoted = !quoted;
+    } else if (!quoted && blank(line[i])) {
+      break;
+    }
+  }
+  for (;;) {
+    while (i < n && (blank(line[i]) || line[i] == u',')) ++i;
+    if (i >= n || line[i] != u'/') break;
+    size_t j = i + 1;
+    while (j < n && ((line[j] >= u'a' && line[j] <= u'z') || (line[j] >= u'A' && line[j] <= u'Z'))) {
+      ++j;
+    }
+    Text word = upper(line.substr(i + 1, j - i - 1));
+    bool option = word == u"E" || word == u"N" || word == u"ROOT" || word == u"SELECT" ||
+                  word == u"SEPARATE";
+    if (!option || (j < n && !blank(line[j]) && line[j] != u',')) break;
+    i = j;
+  }
+  TextView rest = line.substr(i);
+  while (!rest.empty() && blank(rest.back())) rest.remove_suffix(1);
+  if (rest.size() >= 2 && rest.front() == u'"' && rest.back() == u'"') {
+    rest = rest.substr(1, rest.size() - 2);
+  }
+  return Text(rest);
+}
+
+// The desktop's file manager: QOR_FILE_MANAGER, else xdg-open, which opens a
+// folder with the user's chosen one.
+std::string fileManager() {
+  const char* v = std::getenv("QOR_FILE_MANAGER");
+  std::string name = v && *v ? v : "xdg-open";
+  if (name.find('/') != std::string::npos) {
+    if (!isExecutableFile(name)) raise(kFileNotFound);
+    return name;
+  }
+  return searchPath(name);
+}
+
+// A Windows path given to a program is only useful to it mapped; one on a
+// drive that is not mapped goes as it is.
+std::string programArgument(Platform& p, const Text& word) {
+  if (isDrivePath(word)) {
+    try {
+      return p.hostPath(word);
+    } catch (const AutomationError&) {
+    }
+  }
+  return toUtf8(word);
+}
+
 }  // namespace
 
 std::vector<Text> splitCommandLine(TextView s) {
@@ -135,6 +208,7 @@ std::vector<Text> splitCommandLine(TextView s) {
 
 std::string findProgram(Platform& platform, TextView program) {
   if (program.empty()) raise(kFileNotFound);
+  if (isExplorer(program)) return fileManager();
   bool bare = program.find_first_of(u"\\/") == TextView::npos &&
               !(program.size() >= 2 && program[1] == u':');
   if (bare) return searchPath(toUtf8(program));
@@ -157,20 +231,18 @@ void LinuxPlatform::startProgram(const Text& commandLine, int32_t /*windowStyle*
   std::vector<std::string> args;
   args.reserve(words.size());
   args.push_back(findProgram(*this, words[0]));
-  for (size_t k = 1; k < words.size(); ++k) {
-    // A Windows path given to the program is only useful to it mapped; one on
-    // a drive that is not mapped goes as it is.
-    std::string arg;
-    if (isDrivePath(words[k])) {
-      try {
-        arg = hostPath(words[k]);
-      } catch (const AutomationError&) {
-        arg = toUtf8(words[k]);
-      }
+  if (isExplorer(words[0])) {
+    // The file manager takes the one folder; without one, the user's home,
+    // where the explorer would show the user's own places.
+    Text folder = explorerFolder(commandLine);
+    if (folder.empty()) {
+      const char* home = std::getenv("HOME");
+      args.push_back(home && *home ? home : "/");
     } else {
-      arg = toUtf8(words[k]);
+      args.push_back(programArgument(*this, folder));
     }
-    args.push_back(std::move(arg));
+  } else {
+    for (size_t k = 1; k < words.size(); ++k) args.push_back(programArgument(*this, words[k]));
   }
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);

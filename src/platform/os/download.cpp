@@ -1,0 +1,141 @@
+// URL download to a file over libcurl, as the system's URL-to-file download
+// serves the members: the whole answer or nothing, within time-outs, and the
+// addresses of the public-IP services as settings.
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "qor/platform.h"
+
+namespace qor {
+
+namespace {
+
+// A plain-text service for both: the page reader falls back on the last
+// line it read, which for a plain-text answer is the address itself.
+constexpr const char* kDefaultIpText = "https://api.ipify.org";
+constexpr const char* kDefaultIpPage = "https://checkip.amazonaws.com";
+
+constexpr double kDefaultConnectSeconds = 10;
+constexpr double kDefaultTotalSeconds = 30;
+// The answers the members ask for are a few bytes; a server that sends more
+// than this is not one of them and may not fill the disk.
+constexpr curl_off_t kMaxBytes = 1 << 20;
+
+std::string setting(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : std::string(fallback);
+}
+
+// Seconds from a setting ("2", "0.5"), as milliseconds; the default when the
+// setting is missing, not a number or not above zero.
+long milliseconds(const char* name, double fallback) {
+  double seconds = fallback;
+  if (const char* v = std::getenv(name); v && *v) {
+    double d = 0;
+    const char* end = v + std::char_traits<char>::length(v);
+    auto [p, ec] = std::from_chars(v, end, d);
+    if (ec == std::errc() && p == end && d > 0 && d < 86400) seconds = d;
+  }
+  long ms = static_cast<long>(seconds * 1000);
+  return ms < 1 ? 1 : ms;
+}
+
+void initialiseOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Sink {
+  int fd;
+  curl_off_t written = 0;
+  bool failed = false;
+};
+
+size_t writeToFile(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t n = size * count;
+  if (sink->written + static_cast<curl_off_t>(n) > kMaxBytes) {
+    sink->failed = true;
+    return 0;  // stops the transfer
+  }
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::write(sink->fd, data + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      sink->failed = true;
+      return 0;
+    }
+    done += static_cast<size_t>(w);
+  }
+  sink->written += static_cast<curl_off_t>(n);
+  return n;
+}
+
+// A new file beside the target, so that the target only ever holds a whole
+// answer: -1 when the folder takes no new file.
+int createPartFile(const std::string& target, std::string& part) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    part = target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+bool transfer(const std::string& url, Sink& sink) {
+  CURL* curl = curl_easy_init();
+  if (!curl) return false;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // an error page is no answer
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   milliseconds("QOR_DOWNLOAD_CONNECT_TIMEOUT", kDefaultConnectSeconds));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                   milliseconds("QOR_DOWNLOAD_TIMEOUT", kDefaultTotalSeconds));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, kMaxBytes);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "qor");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  const CURLcode rc = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  return rc == CURLE_OK && !sink.failed;
+}
+
+}  // namespace
+
+std::string Platform::serviceAddress(Service s) {
+  return s == Service::IpText ? setting("QOR_IP_TEXT_URL", kDefaultIpText)
+                              : setting("QOR_IP_PAGE_URL", kDefaultIpPage);
+}
+
+bool Platform::downloadToFile(const std::string& url, TextView windowsFile) {
+  const std::string target = hostPath(windowsFile);
+  initialiseOnce();
+  std::string part;
+  const int fd = createPartFile(target, part);
+  if (fd < 0) return false;
+  Sink sink{fd};
+  bool ok = transfer(url, sink);
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(part.c_str(), target.c_str()) == 0) return true;
+  ::unlink(part.c_str());
+  return false;
+}
+
+}  // namespace qor

@@ -1,0 +1,20 @@
+// The product key of the installed operating system. There is none to read on
+// this platform, so each member says so with an automation error of its own
+// description rather than answering with a text that looks like a key.
+#include "qor/cl_qor.h"
+
+namespace qor {
+
+namespace {
+
+[[noreturn]] void noProductKey() {
+  throw AutomationError(kActionNotSupported, "The product key is not available on this platform");
+}
+
+}  // namespace
+
+Text Cl_QOR::GetWinKey_BAD() { noProductKey(); }
+Text Cl_QOR::GetWinKey() { noProductKey(); }
+Text Cl_QOR::GrabWinKey() { noProductKey(); }
+
+}  // namespace qor
