@@ -192,7 +192,7 @@ TEST_F(ToolProcess, CallsAndAnswers) {
 TEST_F(ToolProcess, HelpWithoutANameIsTheUsage) {
   const Outcome help = run("--help", "");
   EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
-            "usage: qor [--regional NAME] [--today YYYY-MM-DDTHH:MM:SS] MODE");
+            "usage: qor [--regional NAME[;FIELD=VALUE...]] [--today YYYY-MM-DDTHH:MM:SS] MODE");
   EXPECT_NE(help.out.find("\n  --batch "), std::string::npos);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.status, 0);

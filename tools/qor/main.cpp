@@ -33,7 +33,8 @@ constexpr const char* kUsageText =
     "  --list --by-name  the same, sorted by name\n"
     "  --help NAME       the signature of one member and what it does\n"
     "  --help, -h        this text\n"
-    "  --version         the version of qor\n";
+    "  --version         the version of qor\n"
+    "  reg ...           the prefix's registry (qor reg alone for its usage)\n";
 
 int usage(const std::string& problem) {
   std::fprintf(stderr, "qor: %s\n%s", problem.c_str(), kUsageText);
