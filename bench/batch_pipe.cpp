@@ -157,12 +157,14 @@ Run best(const std::vector<std::string>& argv, const std::string& input) {
 
 constexpr int kCalls = 1000000;
 
-std::string mixedCalls() {
+std::string mixedCalls(bool failing = true) {
   std::string s;
   char line[96];
   for (int i = 0; i < kCalls; ++i) {
     const int k = i % 10;
-    if (k == 9)
+    if (k == 9 && !failing)
+      std::snprintf(line, sizeof line, "[\"PoniADes\", \"x\", 3]\n");
+    else if (k == 9)
       std::snprintf(line, sizeof line, "[\"PoniADes\", \"x\", -1]\n");
     else if (k % 3 == 0)
       std::snprintf(line, sizeof line, "[\"MettiADes\", \"abc%d\", 12]\n", i % 97);
@@ -225,6 +227,14 @@ int main(int argc, char** argv) {
   std::printf(
       "mixed calls through a pipe: qor %.0f calls/s, bare simdjson loop %.0f calls/s, ratio %.2f\n",
       kCalls / q.seconds, kCalls / bare.seconds, q.seconds / bare.seconds);
+
+  const std::string succeeding = mixedCalls(false);
+  const Run qs = best(tool, succeeding);
+  const Run bares = best({self, "--bare"}, succeeding);
+  std::printf(
+      "the same, the tenth call succeeding: qor %.0f calls/s, bare simdjson loop %.0f calls/s, "
+      "ratio %.2f\n",
+      kCalls / qs.seconds, kCalls / bares.seconds, qs.seconds / bares.seconds);
 
   const Run ok = best(tool, repeated("[\"PoniADes\", \"x\", 3]\n"));
   const Run failing = best(tool, repeated("[\"PoniADes\", \"x\", -1]\n"));

@@ -1,8 +1,10 @@
 // The qor command-line tool, run as a process: arguments and standard input
 // in, standard output, standard error and the exit status out.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -259,6 +261,63 @@ TEST_F(ToolProcess, OutOfMemoryOnALineIsItsErrorSeven) {
   EXPECT_EQ(r.status, 0);
 }
 
+// A host that writes a call and waits for its answer before the next gets
+// each answer at once: the tool sends what it has whenever no more input is
+// waiting.
+TEST_F(ToolProcess, AnswersAnInteractiveHostLineByLine) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+    setenv("QOR_PREFIX", (*dir_ + "/prefix").c_str(), 1);
+    execl(QOR_TOOL_PATH, QOR_TOOL_PATH, "--batch", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  // However the test ends, the tool gets the end of its input and is waited for.
+  struct Child {
+    pid_t pid;
+    int in, out;
+    int status = -1;
+    void finish() {
+      if (in >= 0) close(std::exchange(in, -1));
+      if (out >= 0) close(std::exchange(out, -1));
+      if (pid > 0) waitpid(std::exchange(pid, 0), &status, 0);
+    }
+    ~Child() { finish(); }
+  } child{pid, in[1], out[0]};
+  const std::pair<std::string, std::string> exchanges[] = {
+      {"[\"MettiADes\",\"ab\",4]\n", "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n"},
+      {"[\"Usr_God\",\"x\"]\n", "{\"result\":{\"$\":\"empty\"},\"byref\":[\"x\"]}\n"},
+      {"[\"Usr_God\"]\n", "{\"result\":\"x\",\"byref\":[]}\n"},
+  };
+  for (const auto& [call, answer] : exchanges) {
+    SCOPED_TRACE(call);
+    ASSERT_EQ(write(child.in, call.data(), call.size()), static_cast<ssize_t>(call.size()));
+    std::string got;
+    while (got.find('\n') == std::string::npos) {
+      // A generous wait: an answer held back would never come.
+      pollfd p{child.out, POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 60000), 1) << "no answer";
+      char buf[256];
+      const ssize_t n = read(child.out, buf, sizeof buf);
+      ASSERT_GT(n, 0);
+      got.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got, answer);
+  }
+  close(std::exchange(child.in, -1));
+  char rest;
+  EXPECT_EQ(read(child.out, &rest, 1), 0);
+  child.finish();
+  EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0);
+}
+
 // The listings are the dispatcher's own table, line for line.
 TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
   std::vector<const qor::dispatch::Member*> members;
@@ -292,28 +351,19 @@ TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
 // write-backs, errors and the list window in "ui".
 TEST_F(ToolProcess, PipeAndBinaryMembersInABatch) {
   const std::pair<const char*, const char*> calls[] = {
-      {R"(["GetPipeStr","a|b|c|",3])",
-       R"({"result":"c","byref":["a|b|c|",3]})"},
-      {R"(["GetPipeStr","a|b|c|",4])",
-       R"({"result":"","byref":["a|b|c|",4]})"},
-      {R"(["GetPipeStr","a||c",2])",
-       R"({"result":"","byref":["a||c",2]})"},
-      {R"(["PipeBegin","ab|cd|ef",2])",
-       R"({"result":4,"byref":["ab|cd|ef",2]})"},
-      {R"(["PipeEnd","ab|cd|ef",2])",
-       R"({"result":6,"byref":["ab|cd|ef",2]})"},
-      {R"(["SostPipeStr","a|b",5,"Z"])",
-       R"({"result":"a|bZ|","byref":["a|b",5,"Z"]})"},
+      {R"(["GetPipeStr","a|b|c|",3])", R"({"result":"c","byref":["a|b|c|",3]})"},
+      {R"(["GetPipeStr","a|b|c|",4])", R"({"result":"","byref":["a|b|c|",4]})"},
+      {R"(["GetPipeStr","a||c",2])", R"({"result":"","byref":["a||c",2]})"},
+      {R"(["PipeBegin","ab|cd|ef",2])", R"({"result":4,"byref":["ab|cd|ef",2]})"},
+      {R"(["PipeEnd","ab|cd|ef",2])", R"({"result":6,"byref":["ab|cd|ef",2]})"},
+      {R"(["SostPipeStr","a|b",5,"Z"])", R"({"result":"a|bZ|","byref":["a|b",5,"Z"]})"},
       {R"(["SostPipeStr","a|b",0,"Z"])",
        R"({"result":"Z|b|","byref":["a|b",{"$":"i2","v":1},"Z"]})"},
       {R"(["PipeSost","a|  12|x",2,"7","|",true])",
        R"({"result":"a|   7|x","byref":["a|  12|x",2,"7","|",true]})"},
-      {R"(["PipeCount","|"])",
-       R"({"result":1,"byref":["|"]})"},
-      {R"(["PipeCount","||"])",
-       R"({"result":2,"byref":["||"]})"},
-      {R"(["PipeDove","ab|cd|ef",4])",
-       R"({"result":{"$":"i2","v":0},"byref":["ab|cd|ef",4]})"},
+      {R"(["PipeCount","|"])", R"({"result":1,"byref":["|"]})"},
+      {R"(["PipeCount","||"])", R"({"result":2,"byref":["||"]})"},
+      {R"(["PipeDove","ab|cd|ef",4])", R"({"result":{"$":"i2","v":0},"byref":["ab|cd|ef",4]})"},
       {R"(["Pipe2Rows","a|b"])",
        R"({"result":"   1 :a<\r\n   2 :b<\r\n================================================================================\r\n","byref":["a|b|"]})"},
       {R"(["Pipe2STRows","Rossi|Mario|","|","Cognome|Nome"])",
@@ -324,10 +374,8 @@ TEST_F(ToolProcess, PipeAndBinaryMembersInABatch) {
        R"({"error":{"number":5,"description":"Invalid procedure call or argument"},"byref":["a",-1]})"},
       {R"(["GetPipeStr","a",32767])",
        R"({"error":{"number":6,"description":"Overflow"},"byref":["a",32767]})"},
-      {R"(["Bin2Hex","100000000"])",
-       R"({"result":"100","byref":["100000000"]})"},
-      {R"(["B42h","1"])",
-       R"({"result":"2","byref":["1"]})"},
+      {R"(["Bin2Hex","100000000"])", R"({"result":"100","byref":["100000000"]})"},
+      {R"(["B42h","1"])", R"({"result":"2","byref":["1"]})"},
       {R"(["Int2Bin",3000000000])",
        R"({"result":"01111111111111111111111111111111","byref":[2147483647]})"},
       {R"(["CvdMbf","\u0000\u0000 \u201e"])",

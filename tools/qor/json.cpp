@@ -155,6 +155,7 @@ class JsonReader {
         }
         goto name;
       case '[':
+        rootList_ = rootList_ || depth == 0;
         open(kArray, depth);
         skipBlanks();
         if (peek() == ']') {
@@ -195,7 +196,7 @@ class JsonReader {
 
   after:
     if (depth == 0) return;
-    if (depth == 1 && kindOf(tokens_[0]) == kArray && ++listed_ > keep_) {
+    if (depth == 1 && rootList_ && ++listed_ > keep_) {
       // A list item past those kept: checked, and dropped.
       if (listed_ == keep_ + 1) firstDropped_ = tokens_[itemStart_].at;
       tokens_.resize(itemStart_);
@@ -236,7 +237,8 @@ class JsonReader {
   }
   char peek() const { return p_ < e_ ? *p_ : '\0'; }
   void skipBlanks() {
-    while (p_ < e_ && isBlank(*p_)) ++p_;
+    // Most often there is no blank, or one.
+    while (p_ < e_ && static_cast<unsigned char>(*p_) <= ' ' && isBlank(*p_)) ++p_;
   }
 
   [[noreturn, gnu::noinline, gnu::cold]] static void tooMany() {
@@ -357,6 +359,7 @@ class JsonReader {
   size_t pushed_ = 0;
   size_t listed_ = 0;
   size_t itemStart_ = 0;
+  bool rootList_ = false;  // the value is a list: its items are counted
   size_t firstDropped_ = 0;
   uint32_t stack_[kMaxDepth + 1];
 };
