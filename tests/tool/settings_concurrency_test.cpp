@@ -1,5 +1,6 @@
 // Settings kept by many qor --batch processes at once, and by a process killed
 // in the middle of its writes: nothing lost, nothing torn.
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -176,7 +177,10 @@ TEST_F(SettingsConcurrency, AProcessKilledWhileWritingLeavesWholeFiles) {
     EXPECT_EQ(integrity(), "ok");
     const std::set<std::string> names = storedNames();
     EXPECT_GE(names.size(), keys.size() > 0 ? keys.size() - 1 : 0);
-    written = static_cast<int>(keys.size());
+    // The next round starts where both stores have every key: a kill between
+    // a key's INI write and its registry write leaves that registry value to
+    // the next round (starting after it would lose it for good).
+    written = static_cast<int>(std::min(keys.size(), names.size()));
   }
   EXPECT_GT(written, 0);
 }
