@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
-#include "qor/automation.h"
 #include "qor/export.h"
-#include "qor/platform.h"
+#include "qor/regional.h"
+#include "qor/text.h"
 
 namespace qor {
+
+class Platform;
 
 // Month and weekday names of a language, as the regional settings show them
 // and the date reader matches them (without regard to case).

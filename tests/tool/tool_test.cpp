@@ -16,6 +16,9 @@
 
 #include "qor/automation.h"
 #include "qor/dispatch.h"
+#include "qor/version.h"
+
+#include "support/test_util.h"
 
 namespace {
 
@@ -26,16 +29,6 @@ struct Outcome {
 
 class ToolProcess : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::string dir = ::testing::TempDir() + "qor_tool_XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    dir_ = new std::string(dir);
-  }
-  static void TearDownTestSuite() {
-    std::filesystem::remove_all(*dir_);
-    delete dir_;
-  }
-
   static std::string slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;
@@ -47,9 +40,9 @@ class ToolProcess : public ::testing::Test {
   // standard input and output redirected as `redirect` says (the file "in"
   // holds `input`); the tool gets its own prefix so that nothing it does
   // reaches the user's.
-  static Outcome run(const std::string& args, const std::string& input,
-                     const std::string& redirect = "<in >out", const std::string& prelude = "") {
-    const std::string& d = *dir_;
+  Outcome run(const std::string& args, const std::string& input,
+              const std::string& redirect = "<in >out", const std::string& prelude = "") const {
+    const std::string d = scratch_.path().string();
     std::ofstream(d + "/in", std::ios::binary) << input;
     std::filesystem::remove(d + "/out");
     const std::string cmd = "cd '" + d + "' && " + prelude + " QOR_PREFIX='" + d +
@@ -58,9 +51,8 @@ class ToolProcess : public ::testing::Test {
     return {slurp(d + "/out"), slurp(d + "/err"), WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
   }
 
-  static std::string* dir_;
+  qor::test::ScratchFolder scratch_;
 };
-std::string* ToolProcess::dir_ = nullptr;
 
 struct Case {
   const char* args;
@@ -137,7 +129,7 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"--help MettiADes --batch", "", "", nullptr, 2},
       {"--by-name", "", "", nullptr, 2},
       {"--by-name MettiADes ab 4", "", "", nullptr, 2},
-      {"--version", "", "qor 0.1\n", "", 0},
+      {"--version", "", "qor " QOR_VERSION "\n", "", 0},
       {"--help Nope", "", "",
        "error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
        "--list)\n",
@@ -273,7 +265,7 @@ TEST_F(ToolProcess, AnswersAnInteractiveHostLineByLine) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-    setenv("QOR_PREFIX", (*dir_ + "/prefix").c_str(), 1);
+    setenv("QOR_PREFIX", (scratch_.path() / "prefix").c_str(), 1);
     execl(QOR_TOOL_PATH, QOR_TOOL_PATH, "--batch", static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -162,7 +162,8 @@ MsgResult LinuxPlatform::messageBox(const Text& text, const Text& title, MsgIcon
   if (*word) line += std::string(" [") + word + "]";
   if (!title.empty()) line += " " + terminalText(title, true) + ":";
   line += " " + terminalText(text, true);
-  line += buttons == MsgButtons::YesNo ? " (Yes/No) -> No\n" : " (OK) -> OK\n";
+  line += buttons == MsgButtons::YesNo ? " (Yes/No)" : " (OK)";
+  line += answer == MsgResult::No ? " -> No\n" : " -> OK\n";
   writeAll(STDERR_FILENO, line);
   return answer;
 }
