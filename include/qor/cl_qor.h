@@ -216,10 +216,56 @@ class QOR_API Cl_QOR {
   void UserInit();
 
   // ------------------------------------------------------------ date masks and conversions
+  Text FormattaData(const Variant& sData);
+  Text FmtData(int16_t dd, int16_t mm, int16_t yy);
+  Text Cal2Dat(int16_t d, int16_t M, int16_t Y);
+  double Date20(ByRef<Variant> S);
+  Text Zero2Date(const Variant& Zz);
+  Text Zero2DateBl(const Variant& Zz);
+  Text Date2Mask(const Variant& Data);
+  int32_t Msk2Date(const Text& Msk);
+  int32_t Msk2Dat(const Text& Msk);
+  Text Msk2Str(const Text& Msk);
+  DateValue Msk2VarDate(const Text& Msk_0);
+  int16_t Msk2Day(const Text& Msk);
+  int16_t Msk2Mon(const Text& Msk);
+  int16_t Msk2Yea(const Text& Msk);
+  Text GbDate(const Text& sData);
+  Text Date2Sort(const Variant& Data, const Text& Sep = u"/");
+  Text Dat2Str(DateValue Dat_);
+  Text Dat2ANSI(DateValue Dat_);
+  Text Dat2ANSIFull(DateValue Dat_);
+  DateValue ToDate(const Text& cData, DateValue Defau = DateValue{0});
+  // Internal (not published): a typed date completed to "dd/mm/yyyy" and
+  // written back; on failure a beep and the text as it came.
+  Text FixDateMask(ByRef<Variant> value);
 
   // ------------------------------------------------------------ calendar arithmetic and names
+  Text IniMese(const Variant& Data);
+  Text FinMese(const Variant& Data);
+  Text IniAnno(const Variant& Data);
+  Text FinAnno(const Variant& Data);
+  bool IsFineMese(const Variant& Giorno);
+  bool Is_FineMese(ByRef<DateValue> Gior = DateValue{0});
+  bool Is_IniMese(ByRef<DateValue> Gior = DateValue{0});
+  Text AddMesi(const Variant& Data, int16_t N_Mesi);
+  int32_t ContaMesi(DateValue Dat_Ini, DateValue Dat_Fin);
+  int16_t GiorniAFineMese(DateValue Oggi);
+  int16_t DOW(const Variant& Data);
+  Text Date2Lun(const Variant& Data);
+  Text Date2Dom(const Variant& Data);
+  Text Date2WikDay(const Variant& v_Data);
+  Text Num2Mes(int16_t NuMes);
+  int16_t Mese2Num(const Text& p_Mese);
+  int32_t Dat_Diff(const Text& Dat_Prima, const Text& Dat_Dopo);
 
   // ------------------------------------------------------------ times of day and durations
+  Text Min2hh(ByRef<int32_t> tt, int16_t Lun = 0);
+  int32_t Hh2Min(DateValue Hh, int16_t Lun = 0);
+  int32_t Hh2Sec(const Text& P_Hh);
+  Text Sec2Hh(int32_t L_Sec);
+  Text Ora_Diff(const Text& O_Ini, const Text& O_Fin, const Text& Sep = u":");
+  Text HeadPrtDate(const Text& Hed, int32_t NPage);
 
   // ------------------------------------------------------------ pipe record fields
   // Fields of a record separated by Sep (one or more characters), from 1.

@@ -142,6 +142,10 @@ class QOR_API Registry {
   virtual int32_t enumValue(int32_t key, uint32_t index, Text& name, uint32_t& kind,
                             std::string& data) = 0;
   virtual int32_t enumKey(int32_t key, uint32_t index, Text& name) = 0;
+  // Opens the sub-key, queries the value and closes the key again, as one
+  // call: the status of the open when it fails, else that of the query.
+  virtual int32_t queryKeyValue(int32_t key, TextView subKey, TextView name, uint32_t& kind,
+                                std::string& data);
   // Runs the calls the body makes as one transaction: all of them or, when
   // the body returns a status other than kRegOk or throws, none.
   virtual int32_t atomically(const std::function<int32_t()>& body) { return body(); }

@@ -3,6 +3,8 @@
 // functions. Every read copies at most 1023 characters (a buffer of 1024);
 // the number readers fall back to 0, not to the default, when what they read
 // is not a number.
+#include <cmath>
+
 #include "qor/cl_qor.h"
 #include "qor/dates.h"
 
@@ -25,15 +27,11 @@ int32_t writeValue(Platform& p, const Text& section, const Text& key, const Text
   return p.profile().writeString(TextView(section), TextView(key), TextView(value), file);
 }
 
-// A text read as the automation conversion reads it; 0 for anything that is
-// not a number (an empty value, a date text) or does not fit.
-template <class Convert>
-auto numberOr0(const Text& t, Convert convert) -> decltype(convert(Variant())) {
-  try {
-    return convert(Variant(t));
-  } catch (const AutomationError&) {
-    return 0;
-  }
+// A text read by the locale number reader; 0 for anything that is not a
+// number (an empty value, a date text).
+double numberOr0(const Text& t) {
+  double d = 0;
+  return readLocaleNumber(t, d) == NumberRead::Ok ? d : 0;
 }
 
 }  // namespace
@@ -65,7 +63,8 @@ int32_t Cl_QOR::LOADPrivateInt(const Text& lpParagraf, const Text& lpKeyName, in
                                const Text& lpFileName) {
   // 13,5 reads as 14: the whole number nearest, halves to even.
   const Text t = readValue(platform(), lpParagraf, lpKeyName, longText(lpStdNumber), lpFileName);
-  return numberOr0(t, [](const Variant& v) { return toLong(v); });
+  const double d = std::nearbyint(numberOr0(t));  // ties to even, as every conversion
+  return d >= -2147483648.0 && d <= 2147483647.0 ? static_cast<int32_t>(d) : 0;
 }
 
 int32_t Cl_QOR::SAVEPrivateDbl(const Text& lpParagraf, const Text& lpKeyName, double lpNumber,
@@ -75,8 +74,7 @@ int32_t Cl_QOR::SAVEPrivateDbl(const Text& lpParagraf, const Text& lpKeyName, do
 
 double Cl_QOR::LOADPrivateDbl(const Text& lpParagraf, const Text& lpKeyName, double lpStdNumber,
                               const Text& lpFileName) {
-  const Text t = readValue(platform(), lpParagraf, lpKeyName, doubleText(lpStdNumber), lpFileName);
-  return numberOr0(t, [](const Variant& v) { return toDouble(v); });
+  return numberOr0(readValue(platform(), lpParagraf, lpKeyName, doubleText(lpStdNumber), lpFileName));
 }
 
 int32_t Cl_QOR::SAVEPrivateDate(const Text& lpParagraf, const Text& lpKeyName, const Text& lpDate,

@@ -111,17 +111,13 @@ bool Cl_QOR::RegSetStringValue(int32_t hKey, const Text& strValueName, const Tex
 bool Cl_QOR::ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue,
                                Text& Value) {
   Value.clear();
-  Registry& reg = platform().registry();
-  int32_t h = 0;
-  if (reg.openKey(KeyRoot, ansiName(KeyName), h) != kRegOk) return false;
+  // The key opened, its value queried and the key closed: one lookup.
   uint32_t kind = 0;
   std::string stored;
-  const int32_t st = reg.queryValue(h, ansiName(QueryValue), kind, stored);
+  const int32_t st = platform().registry().queryKeyValue(KeyRoot, ansiName(KeyName),
+                                                         ansiName(QueryValue), kind, stored);
   std::string bytes = st == kRegOk ? ansiFromStored(kind, stored) : std::string();
-  if (st != kRegOk || bytes.size() > kDataBuffer) {
-    reg.closeKey(h);
-    return false;
-  }
+  if (st != kRegOk || bytes.size() > kDataBuffer) return false;
   // One terminating zero is dropped, as is the zero top byte of a REG_DWORD.
   if (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
   if (kind == kRegDword) {
@@ -130,7 +126,6 @@ bool Cl_QOR::ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text&
   } else {
     Value = fromAnsi(bytes);
   }
-  reg.closeKey(h);
   return true;
 }
 

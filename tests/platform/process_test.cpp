@@ -102,15 +102,13 @@ std::optional<std::string> waitForContent(const fs::path& p) {
 class PlatformProcess : public ::testing::Test {
  protected:
   void makeFile(const fs::path& p, const std::string& content, fs::perms perms) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
+    qor::test::writeFile(p, content);
     fs::permissions(p, perms);
   }
   static Text text(const std::string& s) { return Text(s.begin(), s.end()); }
 
-  qor::test::ScratchFolder scratch_;
-  const fs::path& dir_ = scratch_.path();
-  qor::test::ScopedEnv prefix_{"QOR_PREFIX", (dir_ / "prefix").string()};
+  qor::test::ScratchPrefix scratch_;
+  const fs::path& dir_ = scratch_.dir();
   qor::LinuxPlatform platform_;
 };
 
