@@ -1,5 +1,6 @@
 // Settings kept by many qor --batch processes at once, and by a process killed
 // in the middle of its writes: nothing lost, nothing torn.
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -31,6 +31,7 @@ class Answerer {
   Cl_QOR& object_;
   ToolPlatform& platform_;
   JsonDocument call_;
+  JsonDocument rest_;  // an argument past those a member can take
   Text name_;
   std::vector<Variant> args_;
   bool called_ = false;  // whether the line got as far as the call
