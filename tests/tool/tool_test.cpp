@@ -1,5 +1,6 @@
 // The qor command-line tool, run as a process: arguments and standard input
 // in, standard output, standard error and the exit status out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -41,6 +42,9 @@ class ToolProcess : public ::testing::Test {
     return {qor::test::readFile(d + "/out"), qor::test::readFile(d + "/err"),
             WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
   }
+
+  // Calls and answers one at a time over pipes, as an interactive host.
+  void talk(bool nonBlocking) const;
 
   qor::test::ScratchFolder scratch_;
 };
@@ -106,6 +110,11 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       // One object serves the whole batch.
       {"--batch", "[\"Usr_God\",\"abc\"]\n[\"Usr_God\"]\n",
        "{\"result\":{\"$\":\"empty\"},\"byref\":[\"abc\"]}\n{\"result\":\"abc\",\"byref\":[]}\n",
+       "", 0},
+      // A byte order mark before the first line, line ends of CR LF, a last
+      // line without its end.
+      {"--batch", "\xEF\xBB\xBF[\"MettiADes\",\"ab\",4]\r\n[\"MettiADes\",\"cd\",3]",
+       "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n{\"result\":\" cd\",\"byref\":[\"cd\",3]}\n",
        "", 0},
       // Usage errors.
       {"", "", "", nullptr, 2},
@@ -247,11 +256,24 @@ TEST_F(ToolProcess, OutOfMemoryOnALineIsItsErrorSeven) {
 // A host that writes a call and waits for its answer before the next gets
 // each answer at once: the tool sends what it has whenever no more input is
 // waiting.
+// The same when the host hands the tool pipes it made non-blocking.
 TEST_F(ToolProcess, AnswersAnInteractiveHostLineByLine) {
+  for (const bool nonBlocking : {false, true}) {
+    SCOPED_TRACE(nonBlocking ? "non-blocking pipes" : "pipes");
+    talk(nonBlocking);
+    if (HasFatalFailure()) return;
+  }
+}
+
+void ToolProcess::talk(bool nonBlocking) const {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
   const std::string prefix = scratch_.path().string() + "/prefix";
+  if (nonBlocking) {
+    ASSERT_EQ(fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
+    ASSERT_EQ(fcntl(out[1], F_SETFL, O_NONBLOCK), 0);
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);

@@ -171,6 +171,13 @@ std::string answerLine(Cl_QOR& object, ToolPlatform& platform, std::string_view 
 
 namespace {
 
+// Until fd is ready for `events`.
+void wait(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
 // Standard output, written in large blocks.
 class Output {
  public:
@@ -187,6 +194,8 @@ class Output {
       const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
       if (n > 0)
         done += static_cast<size_t>(n);
+      else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        wait(fd_, POLLOUT);  // a host that made the pipe non-blocking
       else if (n < 0 && errno != EINTR)
         error_ = errno;
     }
@@ -259,6 +268,8 @@ class Input {
         end_ += static_cast<size_t>(n);
       } else if (n == 0) {
         eof_ = true;
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        wait(fd_, POLLIN);  // a host that made the pipe non-blocking
       } else if (errno != EINTR) {
         error_ = errno;
         return Got::Failed;
