@@ -1,8 +1,6 @@
 // The qor command-line tool, run as a process: arguments and standard input
 // in, standard output, standard error and the exit status out.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,26 +11,18 @@
 #include "qor/automation.h"
 #include "qor/dispatch.h"
 #include "support/test_util.h"
+#include "support/tool_run.h"
 
 namespace {
 
-struct Outcome {
-  std::string out, err;
-  int status;
-};
+using Outcome = qor::test::ToolOutcome;
 
 class ToolProcess : public ::testing::Test {
  protected:
   // args is a shell fragment; the tool gets its own prefix so that nothing it
   // does reaches the user's.
   Outcome run(const std::string& args, const std::string& input) const {
-    const std::string d = scratch_.path().string();
-    qor::test::writeFile(d + "/in", input);
-    const std::string cmd = "cd '" + d + "' && QOR_PREFIX='" + d + "/prefix' '" QOR_TOOL_PATH
-                            "' " + args + " <in >out 2>err";
-    const int rc = std::system(cmd.c_str());
-    return {qor::test::readFile(d + "/out"), qor::test::readFile(d + "/err"),
-            WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
+    return qor::test::runTool(scratch_.path(), args, input);
   }
 
   qor::test::ScratchFolder scratch_;
