@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <sstream>
@@ -176,7 +177,9 @@ TEST_F(SettingsConcurrency, AProcessKilledWhileWritingLeavesWholeFiles) {
     EXPECT_EQ(integrity(), "ok");
     const std::set<std::string> names = storedNames();
     EXPECT_GE(names.size(), keys.size() > 0 ? keys.size() - 1 : 0);
-    written = static_cast<int>(keys.size());
+    // The next round starts at the first key the registry lacks: a pair the
+    // kill cut after its INI write is written whole again, not skipped.
+    written = static_cast<int>(std::min(keys.size(), names.size()));
   }
   EXPECT_GT(written, 0);
 }
