@@ -81,6 +81,8 @@ class QuietPlatform : public qor::LinuxPlatform {
   void doEvents() override {}
   void sendKeys(const qor::Text&) override {}
   void startProgram(const qor::Text&, int32_t) override {}
+  void listWindow(const qor::Text&, const qor::Text&, const qor::Text&,
+                  const std::vector<qor::Text>&) override {}
   double now() override { return 45292.5; }  // 1 January 2024, noon: runs repeat exactly
   std::string prefix() override { return scratch(); }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The main job: set up, build, and show a few calls of the qor tool, one call
-# at a time and in batch mode.
+# The main job: set up, build the library and the tool (not the tests and
+# benchmarks, so that it is quick on a small machine), and show a few calls
+# of the qor tool, one call at a time and in batch mode.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build
+scripts/build.sh build -- qor qor_static qor_tool
 
 export QOR_PREFIX=${QOR_PREFIX:-$(mktemp -d)}
 show() { printf '$ %s\n' "$*"; "$@"; echo; }

@@ -8,9 +8,9 @@ jobs=$(nproc)
 export QOR_PREFIX=$(mktemp -d)
 trap 'rm -rf "$QOR_PREFIX"' EXIT
 
-scripts/build.sh build
+scripts/build.sh build -DQOR_TESTS=ON -DQOR_BENCH=ON -DQOR_WERROR=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-scripts/build.sh build-asan -DQOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+scripts/build.sh build-asan -DQOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQOR_TESTS=ON -DQOR_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"

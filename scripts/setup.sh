@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs from Debian's archive whatever the build, the tests and the
-# benchmarks need and is missing. Runs as root or through sudo. (The fuzz
-# targets also need clang and libclang-rt-14-dev; they are not part of the
-# two commands.)
+# benchmarks need and is missing. Runs as root or through sudo.
+# libclang-rt-14-dev holds libFuzzer's data provider header, with which the
+# tests replay the kept fuzz inputs; the fuzz targets themselves also need
+# clang, which is not part of the two commands.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev libcurl4-openssl-dev python3-num2words python3-stdnum libsimdjson-dev)
+          libsqlite3-dev libcurl4-openssl-dev python3-num2words python3-stdnum libsimdjson-dev
+          libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

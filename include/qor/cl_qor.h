@@ -240,10 +240,32 @@ class QOR_API Cl_QOR {
                        int32_t InStart = 1);
 
   // ------------------------------------------------------------ record rendering
+  Text Pipe2Rows(ByRef<Text> S_Base, const Text& Sep = u"|");
+  Text Pipe2STRows(const Text& T_Row, const Text& Sep = u"|", const Text& Head = Text(),
+                   const Text& I_INI = Text());
+  // Shows the lines of Pipe2STRows in the platform's list window.
+  void Pipe2List(const Text& T_Row, const Text& Sep = u"|", const Text& Head = Text(),
+                 const Text& I_INI = Text());
 
   // ------------------------------------------------------------ hex, binary and base conversions
+  Text m2h(const Text& S);
+  Text Str2Hex(const Text& T_s);
+  Text Str2HexRows(const Text& S);
+  Text SeparaHex(const Text& H);
+  Text h2s(const Text& Hx, bool From_Rgt = false);
+  Text h2b(const Text& H);
+  Text H2Bin(const Text& HCifra);
+  Text Bin2Hex(const Text& B, bool Compl = false);
+  Text B42h(const Text& B);
+  Text Int2Bin(ByRef<Variant> valore);
+  Text Cv_BaseA10(const Text& Num, const Variant& Base, const Text& Cifre = Text());
+  Text Cv_BaseNumL(const Text& Num, const Variant& Base0, const Variant& Base1,
+                   const Text& Cifre0 = Text(), const Text& Cifre1 = Text());
 
   // ------------------------------------------------------------ legacy binary numbers
+  int16_t Cvi(const Text& S);
+  double Cvd(const Text& S);
+  double CvdMbf(const Text& S);
 
   // ------------------------------------------------------------ Italian tax code
   Text Get_CheckCF(const Text& T_Cf);

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
-#include "qor/automation.h"
-#include "qor/platform.h"
+#include "qor/export.h"
+#include "qor/regional.h"
+#include "qor/text.h"
 
 namespace qor {
+
+class Platform;
 
 // Month and weekday names of a language, as the regional settings show them
 // and the date reader matches them (without regard to case).
@@ -27,20 +30,20 @@ struct DateParts {
   int64_t serialDay;  // the day of the serial, after rounding the time to the second
 };
 
-DateParts partsFromSerial(double serial);
+QOR_API DateParts partsFromSerial(double serial);
 
 // The weekday of a serial day (DateParts::serialDay), 0 Sunday to 6 Saturday.
-int weekdayOf(int64_t serialDay);
+QOR_API int weekdayOf(int64_t serialDay);
 
 // Days in a month (1 to 12) of a year of the proleptic Gregorian calendar.
-int daysInMonth(int64_t year, int month);
+QOR_API int daysInMonth(int64_t year, int month);
 // A day of the automation calendar: 1 January 100 to 31 December 9999.
-bool isValidDate(int64_t year, int month, int day);
+QOR_API bool isValidDate(int64_t year, int month, int day);
 
 // A date and time from parts; parts out of their range carry into the next
 // larger one, as in a date built from parts: month 13 is January of the next
 // year, day 0 the last of the month before, hour 24 the next midnight.
-double serialFromParts(int year, int month, int day, int hour, int minute, double second);
+QOR_API double serialFromParts(int year, int month, int day, int hour, int minute, double second);
 
 // ---------------------------------------------------------------- reading and writing
 
@@ -57,7 +60,7 @@ double serialFromParts(int year, int month, int day, int hour, int minute, doubl
 // hour, with "am"/"pm" ("a"/"p", or the locale's markers) after it. Impossible
 // dates (31/02/2006, 45/12/2006) and times (24:00, 12:60) are refused: false,
 // and serial unchanged.
-bool readDate(TextView text, double& serial, Platform& clock, const Regional& r = regional());
+QOR_API bool readDate(TextView text, double& serial, Platform& clock, const Regional& r = regional());
 
 // The date writer, for the members' own patterns: "d" "dd" day, "m" "mm"
 // month (minutes right after an hour or right before seconds), "yy" "yyyy"
@@ -67,6 +70,6 @@ bool readDate(TextView text, double& serial, Platform& clock, const Regional& r 
 // separator and ":" its time separator; a character after "\\" and text in
 // double quotes are copied, and so is every other character. Error 5 for a
 // serial outside the automation range.
-Text writeDate(double serial, TextView pattern, const Regional& r = regional());
+QOR_API Text writeDate(double serial, TextView pattern, const Regional& r = regional());
 
 }  // namespace qor

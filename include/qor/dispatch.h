@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qor/automation.h"
+#include "qor/export.h"
 
 namespace qor {
 class Cl_QOR;
@@ -67,27 +68,27 @@ struct Member {
 };
 
 // Every member in the published interface order.
-const std::vector<Member>& members();
+QOR_API const std::vector<Member>& members();
 // The member of that name (case-insensitive), or nullptr.
-const Member* find(TextView name);
+QOR_API const Member* find(TextView name);
 // The dispatch id of a name; error 438 when there is none.
-int32_t dispatchId(TextView name);
+QOR_API int32_t dispatchId(TextView name);
 
 // Calls a member by name. args holds the caller's arguments in order; a
 // Missing value stands for an omitted one. After the call every by-reference
 // argument holds what the member left in it. Errors: 438 unknown name, 449 a
 // required argument missing, 450 too many arguments, and the conversion errors
 // (13, 6, 94) of the arguments, besides the member's own.
-Variant call(Cl_QOR& object, TextView name, std::span<Variant> args);
-Variant call(Cl_QOR& object, const Member& member, std::span<Variant> args);
+QOR_API Variant call(Cl_QOR& object, TextView name, std::span<Variant> args);
+QOR_API Variant call(Cl_QOR& object, const Member& member, std::span<Variant> args);
 // The same call, with an automation error (the member's or the arguments')
 // handed back instead of thrown, so a caller that answers many calls pays for
 // an error about what it pays for a result. Other exceptions still propagate.
-std::optional<AutomationError> tryCall(Cl_QOR& object, const Member& member, std::span<Variant> args,
-                                       Variant& result);
+QOR_API std::optional<AutomationError> tryCall(Cl_QOR& object, const Member& member,
+                                               std::span<Variant> args, Variant& result);
 
 // "Name(ByRef S As Variant, ...) As String", for listings.
-Text signature(const Member& m);
-const char* typeName(Type t);
+QOR_API Text signature(const Member& m);
+QOR_API const char* typeName(Type t);
 
 }  // namespace qor::dispatch

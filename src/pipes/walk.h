@@ -60,10 +60,29 @@ class PaddedRecord {
 
   // Where the first separator at `from` or later begins, npos when none.
   size_t next(size_t from) const {
+    if (sep_.size() != 1) return nextLong(from);
+    // One character: the padding is all separators.
+    if (from < row_.size()) {
+      const size_t p = row_.find(fill_, from);
+      if (p != npos) return p;
+    }
+    const size_t p = std::max(from, row_.size());
+    return p < size() ? p : npos;
+  }
+
+  // The characters of the record from s up to e: a field never holds padding.
+  TextView field(size_t s, size_t e) const {
+    const size_t n = row_.size();
+    if (s >= n) return TextView();
+    return row_.substr(s, std::min(e, n) - s);
+  }
+
+ private:
+  size_t nextLong(size_t from) const {
     const size_t n = row_.size();
     const size_t L = sep_.size();
     if (from < n) {
-      size_t p = L == 1 ? row_.find(fill_, from) : row_.find(sep_, from);
+      size_t p = row_.find(sep_, from);
       if (p != npos) return p;
       // A separator that begins in the record and ends in the padding.
       for (p = std::max(from, n >= L ? n - L + 1 : 0); p < n; ++p) {
@@ -75,14 +94,6 @@ class PaddedRecord {
     return p + L <= size() ? p : npos;
   }
 
-  // The characters of the record from s up to e: a field never holds padding.
-  TextView field(size_t s, size_t e) const {
-    const size_t n = row_.size();
-    if (s >= n) return TextView();
-    return row_.substr(s, std::min(e, n) - s);
-  }
-
- private:
   // The separator at p, p < n < p + L: its head matches the record's tail
   // and the rest is fill.
   bool straddles(size_t p) const {

@@ -39,21 +39,9 @@ struct Weights {
   uint8_t oddPastEnd = 0, evenPastEnd = 0;
 };
 
-// Field `place` of a weight text as a number.
+// Field `place` of a weight text, trimmed, as a number.
 uint8_t weightOf(Cl_QOR& q, const Text& weights, int16_t place) {
-  // TODO(pipes): GetPipeStr(weights, place, ",", true) once it is on main.
-  Text field;
-  int16_t n = 1;
-  for (char16_t c : weights) {
-    if (c == u',') {
-      if (n++ == place) break;
-      field.clear();
-    } else {
-      field.push_back(c);
-    }
-  }
-  if (place == 0 || place > n) field.clear();
-  return static_cast<uint8_t>(q.ToNumber(Variant(trim(field))));
+  return static_cast<uint8_t>(q.ToNumber(Variant(q.GetPipeStr(weights, place, u",", true))));
 }
 
 const Weights& weights(Cl_QOR& q) {
@@ -78,8 +66,9 @@ const Weights& weights(Cl_QOR& q) {
 // weighs 0.
 char16_t checkLetter(Cl_QOR& q, TextView s) {
   const Weights& w = weights(q);
+  // A character beyond the tables is outside the alphabet, as NUL is.
   auto weight = [](const std::array<uint8_t, 128>& t, char16_t c) -> unsigned {
-    return c < t.size() ? t[c] : 0;
+    return c < t.size() ? t[c] : t[0];
   };
   unsigned sum = 0;
   if (s.size() >= 15) {

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "qor/automation.h"
 #include "support/test_util.h"
@@ -162,10 +164,10 @@ TEST(Conversions, DatesKeepToTheAutomationRange) {
 
 TEST(Conversions, ValueArithmetic) {
   setRegional(*regionalPreset("it-IT"));
-  EXPECT_TRUE(addValues(Variant(), Variant(1.0)).sameAs(Variant(1.0)));
-  EXPECT_TRUE(subtractValues(Variant(10), Variant(2.5)).sameAs(Variant(7.5)));
-  EXPECT_TRUE(addValues(Variant(u"1,5"), Variant(1.0)).sameAs(Variant(2.5)));
-  EXPECT_TRUE(addValues(Variant::date(10), Variant(1.0)).sameAs(Variant::date(11)));
+  EXPECT_EQ(addValues(Variant(), Variant(1.0)), Variant(1.0));
+  EXPECT_EQ(subtractValues(Variant(10), Variant(2.5)), Variant(7.5));
+  EXPECT_EQ(addValues(Variant(u"1,5"), Variant(1.0)), Variant(2.5));
+  EXPECT_EQ(addValues(Variant::date(10), Variant(1.0)), Variant::date(11));
   EXPECT_TRUE(addValues(Variant::null(), Variant(1.0)).isNull());
   EXPECT_EQ(errorOf([] { addValues(Variant(u"x"), Variant(1.0)); }), 13);
   resetRegional();
@@ -231,6 +233,34 @@ TEST(NumericPrefix, AgreesWithTheReaderPieceByPiece) {
   EXPECT_EQ(numericPrefixLength(Text(400, u'9'), it), 308u);  // 309 nines overflow
   EXPECT_EQ(numericPrefixLength(u"12,5 kg", it), 5u);
   EXPECT_EQ(numericPrefixLength(u"1" + Text(100000, u' ') + u"x", it), 100001u);
+}
+
+// Every text of up to four characters over the characters the grammar turns
+// on (signs, digits, both separators, the blank, exponent marks, "&h"), under
+// both presets: the prefix walk and reading the pieces one by one agree.
+TEST(NumericPrefix, AgreesWithTheReaderOnEveryShortText) {
+  const TextView alphabet = u"+-09,. eD&h";
+  for (const char* name : {"it-IT", "en-US"}) {
+    const Regional& r = *regionalPreset(name);
+    Text t;
+    for (size_t len = 1; len <= 4; ++len) {
+      t.assign(len, alphabet[0]);
+      std::vector<size_t> digit(len, 0);
+      for (;;) {
+        size_t byReading = 0;
+        double v;
+        while (byReading < len &&
+               readLocaleNumber(TextView(t).substr(0, byReading + 1), v, r) == NumberRead::Ok)
+          ++byReading;
+        ASSERT_EQ(numericPrefixLength(t, r), byReading)
+            << name << " \"" << std::string(t.begin(), t.end()) << '"';
+        size_t k = 0;  // the next text: count in base alphabet.size()
+        while (k < len && ++digit[k] == alphabet.size()) digit[k] = 0, t[k] = alphabet[0], ++k;
+        if (k == len) break;
+        t[k] = alphabet[digit[k]];
+      }
+    }
+  }
 }
 
 }  // namespace

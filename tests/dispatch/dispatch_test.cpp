@@ -45,15 +45,15 @@ TEST_F(Dispatch, ByRefVariantGetsTheTextFormAndTypedArgumentsStayUnlessChanged) 
   std::vector<Variant> args{Variant(12.5), Variant(6)};
   Variant r = call(u"MettiADes", args);
   EXPECT_EQ(r.text(), u"  12,5");
-  EXPECT_TRUE(args[0].sameAs(Variant(u"12,5")));
-  EXPECT_TRUE(args[1].sameAs(Variant(6)));  // coerced to 16-bit for the call, not changed
+  EXPECT_EQ(args[0], Variant(u"12,5"));
+  EXPECT_EQ(args[1], Variant(6));  // coerced to 16-bit for the call, not changed
 }
 
 TEST_F(Dispatch, WritesBackWhatTheMemberChanged) {
   // The grouped estimate of 1234567 does not fit 8 places: Fl_Mig comes back false.
   std::vector<Variant> args{Variant(1234567), Variant(8), Variant(0), Variant(true)};
   call(u"FmtNum", args);
-  EXPECT_TRUE(args[3].sameAs(Variant(false)));
+  EXPECT_EQ(args[3], Variant(false));
 }
 
 // A member that fails still leaves in the caller's variables what it had
@@ -70,8 +70,8 @@ TEST_F(Dispatch, WriteBacksMadeBeforeAFailureReachTheCaller) {
       }};
   std::vector<Variant> args{Variant(5), Variant(u"7")};  // both converted for the call
   EXPECT_EQ(test::errorOf([&] { dispatch::call(obj, writesThenFails, args); }), 5);
-  EXPECT_TRUE(args[0].sameAs(Variant(u"scritto")));
-  EXPECT_TRUE(args[1].sameAs(Variant(int16_t{1})));
+  EXPECT_EQ(args[0], Variant(u"scritto"));
+  EXPECT_EQ(args[1], Variant(int16_t{1}));
 }
 
 TEST_F(Dispatch, NamesIgnoreCaseAndOptionalArgumentsTakeTheirDefaults) {

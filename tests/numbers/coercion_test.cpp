@@ -149,14 +149,14 @@ TEST_F(Coercion, MinMinimMaxim) {
   EXPECT_EQ(errorOf([&] { o.Min(1, u"abc"); }), 0);
   EXPECT_EQ(errorOf([&] { o.Min(u"a", u"abc"); }), kTypeMismatch);
 
-  EXPECT_TRUE(o.Minim(u"10", u"9").sameAs(Variant(u"10")));
-  EXPECT_TRUE(o.Minim(10, 9).sameAs(Variant(9)));
-  EXPECT_TRUE(o.Maxim(int16_t{3}, 3.0).sameAs(Variant(int16_t{3})));  // a tie keeps a
-  EXPECT_TRUE(o.Minim(int16_t{3}, 3.0).sameAs(Variant(int16_t{3})));
-  EXPECT_TRUE(o.Maxim(u"10", u"9").sameAs(Variant(u"9")));
-  EXPECT_TRUE(o.Maxim(5, u"1").sameAs(Variant(u"1")));
+  EXPECT_EQ(o.Minim(u"10", u"9"), Variant(u"10"));
+  EXPECT_EQ(o.Minim(10, 9), Variant(9));
+  EXPECT_EQ(o.Maxim(int16_t{3}, 3.0), Variant(int16_t{3}));  // a tie keeps a
+  EXPECT_EQ(o.Minim(int16_t{3}, 3.0), Variant(int16_t{3}));
+  EXPECT_EQ(o.Maxim(u"10", u"9"), Variant(u"9"));
+  EXPECT_EQ(o.Maxim(5, u"1"), Variant(u"1"));
   EXPECT_TRUE(o.Minim(Variant::null(), 1).isNull());
-  EXPECT_TRUE(o.Maxim(1, Variant::null()).sameAs(Variant(1)));
+  EXPECT_EQ(o.Maxim(1, Variant::null()), Variant(1));
   EXPECT_EQ(errorOf([&] { o.Minim(1, anArray()); }), kTypeMismatch);
   EXPECT_EQ(errorOf([&] { o.Maxim(Variant::missing(), 1); }), kTypeMismatch);
 }
@@ -183,11 +183,11 @@ TEST_F(Coercion, IncrAndDecrStoreBack) {
       o.Decr(v, c.by);
     else
       o.Incr(v, c.by);
-    EXPECT_TRUE(v.sameAs(c.after)) << toUtf8(textForm(c.start));
+    EXPECT_EQ(v, c.after) << toUtf8(textForm(c.start));
   }
   Variant text = u"abc";
   EXPECT_EQ(errorOf([&] { o.Incr(text); }), kTypeMismatch);
-  EXPECT_TRUE(text.sameAs(Variant(u"abc")));
+  EXPECT_EQ(text, Variant(u"abc"));
   Variant array = anArray();
   EXPECT_EQ(errorOf([&] { o.Decr(array); }), kTypeMismatch);
 }
@@ -195,10 +195,10 @@ TEST_F(Coercion, IncrAndDecrStoreBack) {
 TEST_F(Coercion, ByName) {
   std::vector<Variant> incr = {Variant()};
   dispatch::call(o, u"Incr", incr);
-  EXPECT_TRUE(incr[0].sameAs(Variant(1.0)));
+  EXPECT_EQ(incr[0], Variant(1.0));
   std::vector<Variant> decr = {Variant(10), Variant(2.5)};
   dispatch::call(o, u"Decr", decr);
-  EXPECT_TRUE(decr[0].sameAs(Variant(7.5)));
+  EXPECT_EQ(decr[0], Variant(7.5));
 
   const struct {
     const char16_t* name;
@@ -218,7 +218,7 @@ TEST_F(Coercion, ByName) {
       {u"Maxim", {Variant(3), Variant(4.5)}, Variant(4.5)},
   };
   for (auto c : calls)
-    EXPECT_TRUE(dispatch::call(o, c.name, c.args).sameAs(c.expected)) << toUtf8(c.name);
+    EXPECT_EQ(dispatch::call(o, c.name, c.args), c.expected) << toUtf8(c.name);
 }
 
 }  // namespace

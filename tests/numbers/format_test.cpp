@@ -243,7 +243,7 @@ TEST_F(Formatting, NoVirg) {
 TEST_F(Formatting, FmtTag) {
   Variant lun;  // Empty counts as 0
   EXPECT_EQ(o.FmtTag(u"3,5", lun, u"N2"), u"    3,50");
-  EXPECT_TRUE(lun.sameAs(Variant(int16_t{8})));
+  EXPECT_EQ(lun, Variant(int16_t{8}));
 
   const struct {
     const char16_t* txt;
@@ -256,12 +256,12 @@ TEST_F(Formatting, FmtTag) {
   for (const auto& c : unchanged) {
     Variant l = 0.0;
     EXPECT_EQ(o.FmtTag(c.txt, l, c.tag), c.expected) << toUtf8(c.tag);
-    EXPECT_TRUE(l.sameAs(Variant(0.0)));
+    EXPECT_EQ(l, Variant(0.0));
   }
 
   Variant six = u"6";
   EXPECT_EQ(o.FmtTag(u" 1.234,5 ", six, u"N1"), u"1234,5");
-  EXPECT_TRUE(six.sameAs(Variant(u"6")));
+  EXPECT_EQ(six, Variant(u"6"));
   Variant width = int16_t{10};
   EXPECT_EQ(o.FmtTag(u"-2", width, u"N0", true), u"-2");
 
@@ -321,7 +321,7 @@ TEST_F(Formatting, Perc2StrBars) {
     EXPECT_EQ(o.Perc2Str(perc, lstr, sstr), c.expected) << toUtf8(textForm(c.perc));
     EXPECT_EQ(lstr, c.lstrAfter);
     EXPECT_EQ(sstr, c.sstrAfter);
-    EXPECT_TRUE(perc.sameAs(c.perc));
+    EXPECT_EQ(perc, c.perc);
   }
   Variant p57 = 57;
   EXPECT_EQ(o.Perc2Str(p57, int16_t{100}), Text(56, u'*') + Text(44, u'.'));
@@ -338,7 +338,7 @@ TEST_F(Formatting, Perc2StrClampsTheCallersValue) {
   for (const auto& c : cases) {
     Variant perc = c.in;
     o.Perc2Str(perc);
-    EXPECT_TRUE(perc.sameAs(c.after)) << toUtf8(textForm(c.in));
+    EXPECT_EQ(perc, c.after) << toUtf8(textForm(c.in));
   }
 }
 
@@ -362,28 +362,28 @@ TEST_F(Formatting, Perc2StrErrors) {
 TEST_F(Formatting, WriteBacksReachTheCallerByName) {
   std::vector<Variant> fmt = {Variant(1234567.0), Variant(int16_t{8}), Variant(int16_t{0}),
                               Variant(true)};
-  EXPECT_TRUE(dispatch::call(o, u"FmtNum", fmt).sameAs(Variant(u" 1234567")));
-  EXPECT_TRUE(fmt[3].sameAs(Variant(false)));
+  EXPECT_EQ(dispatch::call(o, u"FmtNum", fmt), Variant(u" 1234567"));
+  EXPECT_EQ(fmt[3], Variant(false));
 
   std::vector<Variant> old = {Variant(5.0), Variant(int16_t{4}), Variant(int16_t{-2})};
   dispatch::call(o, u"FmtNumOld", old);
-  EXPECT_TRUE(old[2].sameAs(Variant(int16_t{0})));
+  EXPECT_EQ(old[2], Variant(int16_t{0}));
 
   std::vector<Variant> tag = {Variant(u"3,5"), Variant(), Variant(u"N2")};
-  EXPECT_TRUE(dispatch::call(o, u"FmtTag", tag).sameAs(Variant(u"    3,50")));
-  EXPECT_TRUE(tag[1].sameAs(Variant(int16_t{8})));
+  EXPECT_EQ(dispatch::call(o, u"FmtTag", tag), Variant(u"    3,50"));
+  EXPECT_EQ(tag[1], Variant(int16_t{8}));
 
   std::vector<Variant> bar = {Variant(int16_t{-50}), Variant(int16_t{-2}), Variant(u"*")};
-  EXPECT_TRUE(dispatch::call(o, u"Perc2Str", bar).sameAs(Variant(u"******|--+--|")));
-  EXPECT_TRUE(bar[0].sameAs(Variant(int16_t{50})));
-  EXPECT_TRUE(bar[1].sameAs(Variant(int16_t{13})));
+  EXPECT_EQ(dispatch::call(o, u"Perc2Str", bar), Variant(u"******|--+--|"));
+  EXPECT_EQ(bar[0], Variant(int16_t{50}));
+  EXPECT_EQ(bar[1], Variant(int16_t{13}));
 
   std::vector<Variant> rest = {Variant(12.5), Variant(int16_t{8}), Variant(int16_t{2})};
-  EXPECT_TRUE(dispatch::call(o, u"NoVirg", rest).sameAs(Variant(u"    1250")));
+  EXPECT_EQ(dispatch::call(o, u"NoVirg", rest), Variant(u"    1250"));
   std::vector<Variant> zero = {Variant(u"N2")};
-  EXPECT_TRUE(dispatch::call(o, u"FmtZero", zero).sameAs(Variant(u"0,00")));
+  EXPECT_EQ(dispatch::call(o, u"FmtZero", zero), Variant(u"0,00"));
   std::vector<Variant> swap = {Variant(u"1.234,50")};
-  EXPECT_TRUE(dispatch::call(o, u"InvPunt", swap).sameAs(Variant(u"1,234.50")));
+  EXPECT_EQ(dispatch::call(o, u"InvPunt", swap), Variant(u"1,234.50"));
 }
 
 }  // namespace

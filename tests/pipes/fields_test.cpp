@@ -293,7 +293,7 @@ TEST_F(PipeFieldsTest, PipeDoveGivesTheStartOrA16BitZero) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(toUtf8(c.row + u" #" + longText(c.pos)));
-    EXPECT_TRUE(q.PipeDove(c.row, c.pos, c.sep).sameAs(c.expected));
+    EXPECT_EQ(q.PipeDove(c.row, c.pos, c.sep), c.expected);
   }
   EXPECT_EQ(errorOf([&] { q.PipeDove(u"a|b", 2, u""); }), kInvalidCall);
 }

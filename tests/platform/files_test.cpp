@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,53 +23,43 @@ using qor::test::errorOf;
 
 class PlatformFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qor-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
   void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+    std::ofstream(scratch_ / name, std::ios::binary) << bytes;
   }
   std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
+    std::ifstream in(scratch_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir_;
+  qor::test::ScratchFolder scratch_;
+  const fs::path& dir_ = scratch_.path();
   FileTable files_;
 };
 
 TEST_F(PlatformFiles, OutputWritesAnsiLinesWithCrLfAndAppendAddsToThem) {
-  files_.open(1, path("out.txt"), FileMode::Output);
+  files_.open(1, scratch_ / "out.txt", FileMode::Output);
   files_.printLine(1, u"Citt\u00e0 \u20ac");
   files_.print(1, u"senza fine");
   files_.close(1);
   EXPECT_EQ(read("out.txt"), "Citt\xe0 \x80\r\nsenza fine");
 
-  files_.open(1, path("out.txt"), FileMode::Append);
+  files_.open(1, scratch_ / "out.txt", FileMode::Append);
   files_.printLine(1, u"");
   files_.printLine(1, u"dopo");
   files_.close(1);
   EXPECT_EQ(read("out.txt"), "Citt\xe0 \x80\r\nsenza fine\r\ndopo\r\n");
 
-  files_.open(1, path("out.txt"), FileMode::Output);  // emptied
+  files_.open(1, scratch_ / "out.txt", FileMode::Output);  // emptied
   files_.close(1);
   EXPECT_EQ(read("out.txt"), "");
 }
 
 TEST_F(PlatformFiles, AppendAndBinaryCreateAMissingFile) {
-  files_.open(1, path("a.txt"), FileMode::Append);
-  files_.open(2, path("b.bin"), FileMode::Binary);
+  files_.open(1, scratch_ / "a.txt", FileMode::Append);
+  files_.open(2, scratch_ / "b.bin", FileMode::Binary);
   files_.closeAll();
-  EXPECT_TRUE(fs::exists(path("a.txt")));
-  EXPECT_TRUE(fs::exists(path("b.bin")));
+  EXPECT_TRUE(fs::exists(scratch_ / "a.txt"));
+  EXPECT_TRUE(fs::exists(scratch_ / "b.bin"));
   EXPECT_FALSE(files_.isOpen(1));
   EXPECT_FALSE(files_.isOpen(2));
 }
@@ -93,7 +82,7 @@ TEST_F(PlatformFiles, LineInputTakesEveryKindOfLineEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     write("in.txt", c.bytes);
-    files_.open(3, path("in.txt"), FileMode::Input);
+    files_.open(3, scratch_ / "in.txt", FileMode::Input);
     std::vector<Text> lines;
     while (!files_.eof(3)) lines.push_back(files_.lineInput(3));
     EXPECT_EQ(lines, c.lines);
@@ -104,7 +93,7 @@ TEST_F(PlatformFiles, LineInputTakesEveryKindOfLineEnd) {
 
 TEST_F(PlatformFiles, BinaryReadsBytesAtOneBasedPositions) {
   write("data.bin", std::string("ABC\0\xff", 5));
-  files_.open(7, path("data.bin"), FileMode::Binary);
+  files_.open(7, scratch_ / "data.bin", FileMode::Binary);
   EXPECT_EQ(files_.lof(7), 5);
   EXPECT_EQ(files_.getBytes(7, 1, 3), "ABC");
   EXPECT_EQ(files_.getBytes(7, 4, 2), std::string("\0\xff", 2));
@@ -115,7 +104,7 @@ TEST_F(PlatformFiles, BinaryReadsBytesAtOneBasedPositions) {
 }
 
 TEST_F(PlatformFiles, LofCountsWhatIsStillBuffered) {
-  files_.open(1, path("out.txt"), FileMode::Output);
+  files_.open(1, scratch_ / "out.txt", FileMode::Output);
   files_.printLine(1, u"abc");
   EXPECT_EQ(files_.lof(1), 5);
   EXPECT_TRUE(files_.eof(1));
@@ -124,14 +113,14 @@ TEST_F(PlatformFiles, LofCountsWhatIsStillBuffered) {
 TEST_F(PlatformFiles, FreeFileIsTheLowestFreeNumberUpTo255) {
   write("in.txt", "x");
   EXPECT_EQ(files_.freeFile(), 1);
-  files_.open(1, path("in.txt"), FileMode::Input);
-  files_.open(2, path("in.txt"), FileMode::Input);  // reading twice is allowed
-  files_.open(300, path("in.txt"), FileMode::Input);
+  files_.open(1, scratch_ / "in.txt", FileMode::Input);
+  files_.open(2, scratch_ / "in.txt", FileMode::Input);  // reading twice is allowed
+  files_.open(300, scratch_ / "in.txt", FileMode::Input);
   EXPECT_EQ(files_.freeFile(), 3);
   files_.close(1);
   EXPECT_EQ(files_.freeFile(), 1);
   for (int16_t n = 1; n <= 255; ++n) {
-    if (!files_.isOpen(n)) files_.open(n, path("in.txt"), FileMode::Input);
+    if (!files_.isOpen(n)) files_.open(n, scratch_ / "in.txt", FileMode::Input);
   }
   EXPECT_EQ(errorOf([&] { files_.freeFile(); }), qor::kTooManyFiles);
 }
@@ -139,7 +128,7 @@ TEST_F(PlatformFiles, FreeFileIsTheLowestFreeNumberUpTo255) {
 TEST_F(PlatformFiles, TheDestructorClosesAndFlushes) {
   {
     FileTable table;
-    table.open(1, path("out.txt"), FileMode::Output);
+    table.open(1, scratch_ / "out.txt", FileMode::Output);
     table.printLine(1, u"resta");
   }
   EXPECT_EQ(read("out.txt"), "resta\r\n");
@@ -147,10 +136,10 @@ TEST_F(PlatformFiles, TheDestructorClosesAndFlushes) {
 
 TEST_F(PlatformFiles, ErrorsAreTheRuntimes) {
   write("in.txt", "x\r\n");
-  fs::create_directory(path("folder"));
-  files_.open(1, path("in.txt"), FileMode::Input);
-  files_.open(2, path("out.txt"), FileMode::Output);
-  files_.open(4, path("data.bin"), FileMode::Binary);
+  fs::create_directory(scratch_ / "folder");
+  files_.open(1, scratch_ / "in.txt", FileMode::Input);
+  files_.open(2, scratch_ / "out.txt", FileMode::Output);
+  files_.open(4, scratch_ / "data.bin", FileMode::Binary);
 
   struct Case {
     const char* what;
@@ -158,31 +147,31 @@ TEST_F(PlatformFiles, ErrorsAreTheRuntimes) {
     int error;
   };
   const std::vector<Case> cases = {
-      {"missing file", [&] { files_.open(9, path("none.txt"), FileMode::Input); },
+      {"missing file", [&] { files_.open(9, scratch_ / "none.txt", FileMode::Input); },
        qor::kFileNotFound},
-      {"missing folder, input", [&] { files_.open(9, path("no/x.txt"), FileMode::Input); },
+      {"missing folder, input", [&] { files_.open(9, scratch_ / "no/x.txt", FileMode::Input); },
        qor::kPathNotFound},
-      {"missing folder, output", [&] { files_.open(9, path("no/x.txt"), FileMode::Output); },
+      {"missing folder, output", [&] { files_.open(9, scratch_ / "no/x.txt", FileMode::Output); },
        qor::kPathNotFound},
-      {"a file as folder", [&] { files_.open(9, path("in.txt/x"), FileMode::Output); },
+      {"a file as folder", [&] { files_.open(9, scratch_ / "in.txt/x", FileMode::Output); },
        qor::kPathNotFound},
-      {"folder, input", [&] { files_.open(9, path("folder"), FileMode::Input); },
+      {"folder, input", [&] { files_.open(9, scratch_ / "folder", FileMode::Input); },
        qor::kPathFileAccess},
-      {"folder, output", [&] { files_.open(9, path("folder"), FileMode::Output); },
+      {"folder, output", [&] { files_.open(9, scratch_ / "folder", FileMode::Output); },
        qor::kPathFileAccess},
-      {"number 0", [&] { files_.open(0, path("in.txt"), FileMode::Input); },
+      {"number 0", [&] { files_.open(0, scratch_ / "in.txt", FileMode::Input); },
        qor::kBadFileNameOrNumber},
-      {"number 512", [&] { files_.open(512, path("in.txt"), FileMode::Input); },
+      {"number 512", [&] { files_.open(512, scratch_ / "in.txt", FileMode::Input); },
        qor::kBadFileNameOrNumber},
       {"not open", [&] { files_.printLine(3, u"x"); }, qor::kBadFileNameOrNumber},
       {"eof not open", [&] { files_.eof(3); }, qor::kBadFileNameOrNumber},
       {"lof not open", [&] { files_.lof(511); }, qor::kBadFileNameOrNumber},
       {"close out of range", [&] { files_.close(-1); }, qor::kBadFileNameOrNumber},
-      {"number in use", [&] { files_.open(1, path("other.txt"), FileMode::Output); },
+      {"number in use", [&] { files_.open(1, scratch_ / "other.txt", FileMode::Output); },
        qor::kFileAlreadyOpen},
-      {"written file again", [&] { files_.open(9, path("out.txt"), FileMode::Input); },
+      {"written file again", [&] { files_.open(9, scratch_ / "out.txt", FileMode::Input); },
        qor::kFileAlreadyOpen},
-      {"read file for output", [&] { files_.open(9, path("in.txt"), FileMode::Append); },
+      {"read file for output", [&] { files_.open(9, scratch_ / "in.txt", FileMode::Append); },
        qor::kFileAlreadyOpen},
       {"same file other spelling",
        [&] { files_.open(9, dir_.string() + "/./out.txt", FileMode::Append); },
@@ -203,12 +192,12 @@ TEST_F(PlatformFiles, ErrorsAreTheRuntimes) {
 TEST_F(PlatformFiles, PermissionDeniedIsAnAccessError) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   write("locked.txt", "x");
-  fs::permissions(path("locked.txt"), fs::perms::none);
-  fs::create_directory(path("shut"));
-  fs::permissions(path("shut"), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(errorOf([&] { files_.open(1, path("locked.txt"), FileMode::Input); }),
+  fs::permissions(scratch_ / "locked.txt", fs::perms::none);
+  fs::create_directory(scratch_ / "shut");
+  fs::permissions(scratch_ / "shut", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(errorOf([&] { files_.open(1, scratch_ / "locked.txt", FileMode::Input); }),
             qor::kPathFileAccess);
-  EXPECT_EQ(errorOf([&] { files_.open(1, path("shut/new.txt"), FileMode::Output); }),
+  EXPECT_EQ(errorOf([&] { files_.open(1, scratch_ / "shut/new.txt", FileMode::Output); }),
             qor::kPathFileAccess);
 }
 
@@ -218,7 +207,7 @@ TEST_F(PlatformFiles, OneTableForTheWholeProcess) {
   qor::LinuxPlatform first, second;
   write("shared.txt", "x");
   const int16_t n = first.files().freeFile();
-  first.files().open(n, path("shared.txt"), FileMode::Input);
+  first.files().open(n, scratch_ / "shared.txt", FileMode::Input);
   EXPECT_TRUE(second.files().isOpen(n));
   EXPECT_TRUE(qor::currentPlatform().files().isOpen(n));
   first.files().close(n);

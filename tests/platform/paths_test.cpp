@@ -1,44 +1,38 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "qor/platform.h"
 #include "support/scratch.h"
+#include "support/test_util.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using qor::test::EnvVar;
+using qor::test::errorOf;
+using qor::test::ScopedEnv;
 
 class PlatformPaths : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qor-paths-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static unsigned mode(const fs::path& p) {
     struct stat st;
     return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
   }
 
-  fs::path dir_;
+  qor::test::ScratchFolder scratch_;
+  const fs::path& dir_ = scratch_.path();
   qor::LinuxPlatform platform_;
 };
 
 TEST_F(PlatformPaths, WindowsPathsMapIntoThePrefixAndTheMappedDrives) {
   const std::string prefix = (dir_ / "prefix").string();
-  EnvVar p("QOR_PREFIX", prefix.c_str());
-  EnvVar d("QOR_DRIVE_D", "/mnt/dati/");
-  EnvVar e("QOR_DRIVE_E", nullptr);
+  ScopedEnv p("QOR_PREFIX", prefix.c_str());
+  ScopedEnv d("QOR_DRIVE_D", "/mnt/dati/");
+  ScopedEnv e("QOR_DRIVE_E", nullptr);
   const std::string c = prefix + "/drive_c";
   struct Case {
     std::u16string windows;
@@ -63,20 +57,15 @@ TEST_F(PlatformPaths, WindowsPathsMapIntoThePrefixAndTheMappedDrives) {
   for (const Case& k : cases) {
     EXPECT_EQ(platform_.hostPath(k.windows), k.host);
   }
-  try {
-    platform_.hostPath(u"E:\\x.txt");
-    ADD_FAILURE() << "an unmapped drive was mapped";
-  } catch (const qor::AutomationError& err) {
-    EXPECT_EQ(err.number(), qor::kPathNotFound);
-  }
+  EXPECT_EQ(errorOf([&] { platform_.hostPath(u"E:\\x.txt"); }), qor::kPathNotFound);
 }
 
 // On Windows ".." at the root of a drive stays at that root, so a Windows
 // path never leaves its drive, nor the prefix.
 TEST_F(PlatformPaths, ParentFoldersStopAtTheRootOfTheDrive) {
   const std::string prefix = (dir_ / "prefix").string();
-  EnvVar p("QOR_PREFIX", prefix.c_str());
-  EnvVar d("QOR_DRIVE_D", (dir_ / "dati").c_str());
+  ScopedEnv p("QOR_PREFIX", prefix.c_str());
+  ScopedEnv d("QOR_DRIVE_D", (dir_ / "dati").c_str());
   const fs::path c = fs::path(prefix) / "drive_c";
   const std::pair<std::u16string, fs::path> cases[] = {
       {u"C:\\Dati\\..\\win.ini", c / "win.ini"},
@@ -91,13 +80,13 @@ TEST_F(PlatformPaths, ParentFoldersStopAtTheRootOfTheDrive) {
 }
 
 TEST_F(PlatformPaths, TheRootDriveMapsToTheFilesystemRoot) {
-  EnvVar d("QOR_DRIVE_Z", "/");
+  ScopedEnv d("QOR_DRIVE_Z", "/");
   EXPECT_EQ(platform_.hostPath(u"Z:\\etc\\hosts"), "/etc/hosts");
 }
 
 TEST_F(PlatformPaths, ThePrefixIsCreatedPrivateWithItsDriveC) {
   const fs::path prefix = dir_ / "a" / "b";
-  EnvVar p("QOR_PREFIX", prefix.c_str());
+  ScopedEnv p("QOR_PREFIX", prefix.c_str());
   EXPECT_EQ(platform_.prefix(), prefix.string());
   EXPECT_TRUE(fs::is_directory(prefix / "drive_c"));
   EXPECT_EQ(mode(prefix), 0700u);
@@ -106,17 +95,17 @@ TEST_F(PlatformPaths, ThePrefixIsCreatedPrivateWithItsDriveC) {
 }
 
 TEST_F(PlatformPaths, ThePrefixFallsBackToTheDataHomeThenToHome) {
-  EnvVar p("QOR_PREFIX", nullptr);
+  ScopedEnv p("QOR_PREFIX", nullptr);
   {
     const fs::path data = dir_ / "data";
-    EnvVar x("XDG_DATA_HOME", data.c_str());
+    ScopedEnv x("XDG_DATA_HOME", data.c_str());
     EXPECT_EQ(platform_.prefix(), (data / "qor").string());
     EXPECT_TRUE(fs::is_directory(data / "qor" / "drive_c"));
   }
   const fs::path home = dir_ / "home";
-  EnvVar h("HOME", home.c_str());
+  ScopedEnv h("HOME", home.c_str());
   for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/data"}) {
-    EnvVar x("XDG_DATA_HOME", xdg);
+    ScopedEnv x("XDG_DATA_HOME", xdg);
     EXPECT_EQ(platform_.prefix(), (home / ".local/share/qor").string());
   }
   EXPECT_TRUE(fs::is_directory(home / ".local/share/qor/drive_c"));
@@ -128,13 +117,8 @@ TEST_F(PlatformPaths, APrefixThatCannotBeAFolderIsAnAccessError) {
     std::FILE* f = std::fopen(file.c_str(), "w");
     std::fclose(f);
   }
-  EnvVar p("QOR_PREFIX", file.c_str());
-  try {
-    platform_.prefix();
-    ADD_FAILURE() << "a file became the prefix";
-  } catch (const qor::AutomationError& err) {
-    EXPECT_EQ(err.number(), qor::kPathFileAccess);
-  }
+  ScopedEnv p("QOR_PREFIX", file.c_str());
+  EXPECT_EQ(errorOf([&] { platform_.prefix(); }), qor::kPathFileAccess);
 }
 
 }  // namespace

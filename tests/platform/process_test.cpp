@@ -89,21 +89,6 @@ std::optional<std::string> waitForContent(const fs::path& p) {
 
 class PlatformProcess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qor-start-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    if (const char* old = std::getenv("QOR_PREFIX")) oldPrefix_ = old;
-    ::setenv("QOR_PREFIX", (dir_ / "prefix").c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldPrefix_) {
-      ::setenv("QOR_PREFIX", oldPrefix_->c_str(), 1);
-    } else {
-      ::unsetenv("QOR_PREFIX");
-    }
-    fs::remove_all(dir_);
-  }
   void makeFile(const fs::path& p, const std::string& content, fs::perms perms) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
@@ -111,8 +96,9 @@ class PlatformProcess : public ::testing::Test {
   }
   static Text text(const std::string& s) { return Text(s.begin(), s.end()); }
 
-  fs::path dir_;
-  std::optional<std::string> oldPrefix_;
+  qor::test::ScratchFolder scratch_;
+  const fs::path& dir_ = scratch_.path();
+  qor::test::ScopedEnv prefix_{"QOR_PREFIX", (dir_ / "prefix").string()};
   qor::LinuxPlatform platform_;
 };
 
@@ -159,9 +145,9 @@ TEST_F(PlatformProcess, AProgramThatCannotBeStartedIsFileNotFound) {
       (dir_ / "folder").string(),
       (dir_ / "garbage").string() + " arg",  // executable, but exec refuses it
   };
-  ::unsetenv("QOR_DRIVE_Q");
+  qor::test::ScopedEnv noDriveQ("QOR_DRIVE_Q", nullptr);
   // The explorer is the desktop's file manager, here one that is missing.
-  qor::test::EnvVar manager("QOR_FILE_MANAGER", "/no/such/file-manager");
+  qor::test::ScopedEnv manager("QOR_FILE_MANAGER", "/no/such/file-manager");
   for (const std::string& line : lines) {
     EXPECT_EQ(errorOf([&] { platform_.startProgram(text(line), 1); }), qor::kFileNotFound) << line;
   }

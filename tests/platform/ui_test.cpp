@@ -72,4 +72,12 @@ TEST_F(PlatformUi, BeepSendKeysAndEventsWriteNothingWithoutATerminal) {
   EXPECT_EQ(written(), "");
 }
 
+TEST_F(PlatformUi, ABatchJobGetsTheListWindowWithoutWaiting) {
+  platform_.listWindow(u"Pipe2Rows", u"Pipe2Rows", u"", {u"    1|a<", u"    2|b\r\nc<"});
+  platform_.listWindow(u"Vuota", u"", u"", {});
+  EXPECT_EQ(written(),
+            "qor: list window Pipe2Rows:\n      1|a<\n      2|b / c<\n"
+            "qor: list window Vuota:\n");
+}
+
 }  // namespace

@@ -12,9 +12,13 @@
 
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "qor/automation.h"
+#include "qor/cl_qor.h"
 
 namespace qor::test {
 
@@ -222,8 +226,8 @@ inline constexpr const char* kPython = "/usr/bin/python3";
 // Reads lines "kind<TAB>code" (kind c, p, e or 3) from the file named first.
 // "answers": prints for each line stdnum's check character and whether it
 // holds the code valid ("-" for a check it cannot compute). "time": prints
-// the seconds of one is_valid loop over every code. Prints "missing" when
-// stdnum cannot be imported.
+// for each kind a line "kind count seconds", the seconds of one is_valid
+// loop over its codes. Prints "missing" when stdnum cannot be imported.
 inline constexpr const char* kPeerScript = R"(
 import sys, time
 try:
@@ -246,12 +250,15 @@ if sys.argv[2] == "answers":
     for kind, code in rows:
         out.write("%s\t%d\n" % (check(kind, code), valid[kind](code)))
 else:
-    pairs = [(valid[k], c) for k, c in rows]
-    t = time.perf_counter()
-    n = 0
-    for f, c in pairs:
-        n += f(c)
-    print(time.perf_counter() - t)
+    groups = {}
+    for kind, code in rows:
+        groups.setdefault(kind, []).append(code)
+    for kind, codes in groups.items():
+        f = valid[kind]
+        t = time.perf_counter()
+        for c in codes:
+            f(c)
+        print(kind, len(codes), time.perf_counter() - t)
 )";
 
 inline char kindLetter(CodeKind k) {
@@ -291,5 +298,57 @@ inline std::string runPeer(const std::vector<GeneratedCode>& codes, const char* 
   unlink(scriptPath);
   return out;
 }
+
+// ---------------------------------------------------------------- verdicts
+
+// A check character ("-" when there is none) and whether the code is valid.
+struct Verdict {
+  std::string check;
+  bool valid = false;
+};
+
+// The peer's answers, one per code, or fewer when it stopped early.
+inline std::vector<Verdict> parseAnswers(const std::string& answers) {
+  std::vector<Verdict> out;
+  std::istringstream lines(answers);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) break;
+    out.push_back({line.substr(0, tab), line.substr(tab + 1) == "1"});
+  }
+  return out;
+}
+
+// qor's check character and verdict for a code, taken as the peer's are:
+// the tax-code letter over the first fifteen characters once blanks are
+// dropped, the VAT digit over the ten after any prefix; validity by
+// Is_CFTest, by Is_PITest (an organisation's code counts), or the computed
+// barcode digit equal to the printed one.
+inline Verdict qorVerdict(Cl_QOR& q, const GeneratedCode& g) {
+  const Text code = fromUtf8(g.code);
+  switch (g.kind) {
+    case CodeKind::TaxCode: {
+      const Text letter = q.Get_CheckCF(q.SostChar(code, u" ", u"").substr(0, 15));
+      return {letter.empty() ? "-" : toUtf8(letter), q.Is_CFTest(code) == CF_IsOK};
+    }
+    case CodeKind::Vat: {
+      const EnPI_Result r = q.Is_PITest(code);
+      const Text digits = code.size() == 13 ? code.substr(2) : code;
+      return {toUtf8(q.Get_CheckPI(digits.substr(0, 10))), r == PI_IsOK || r == PI_IsCF};
+    }
+    case CodeKind::Ean: {
+      const int16_t d = q.BCheck_EAN(code);
+      return {std::to_string(d), d == code.back() - u'0'};
+    }
+    case CodeKind::Code32: {
+      const int16_t d = q.BCheck_Code32(code);
+      return {std::to_string(d), d == code.back() - u'0'};
+    }
+  }
+  return {};
+}
+
+// "c valid", "p wrong check", ...: the kind's letter and the sort.
+inline std::string sortName(const GeneratedCode& g) { return std::string(1, kindLetter(g.kind)) + " " + g.sort; }
 
 }  // namespace qor::test

@@ -31,6 +31,11 @@ void RecordingPlatform::startProgram(const Text& commandLine, int32_t windowStyl
   }
 }
 
+void RecordingPlatform::listWindow(const Text& caption, const Text& tag, const Text& help,
+                                   const std::vector<Text>& lines) {
+  lists.push_back(ListWindow{caption, tag, help, lines});
+}
+
 double RecordingPlatform::now() { return now_ ? *now_ : LinuxPlatform::now(); }
 
 int32_t RecordingPlatform::sendMessage(int32_t hWnd, int32_t message, int32_t wParam,

@@ -29,6 +29,12 @@ class RecordingPlatform : public qor::LinuxPlatform {
     MsgIcon icon;
     MsgButtons buttons;
   };
+  struct ListWindow {
+    Text caption;
+    Text tag;
+    Text help;
+    std::vector<Text> lines;
+  };
   struct Start {
     Text commandLine;
     int32_t windowStyle;
@@ -66,6 +72,8 @@ class RecordingPlatform : public qor::LinuxPlatform {
   int events = 0;
   // Every keystroke text sent.
   std::vector<Text> keys;
+  // Every list window shown, in order.
+  std::vector<ListWindow> lists;
   // Every program start asked for, recorded before anything can fail.
   std::vector<Start> starts;
   // The window functions: every message sent, window moved, window brought
@@ -93,6 +101,8 @@ class RecordingPlatform : public qor::LinuxPlatform {
   void doEvents() override;
   void sendKeys(const Text& keys) override;
   void startProgram(const Text& commandLine, int32_t windowStyle) override;
+  void listWindow(const Text& caption, const Text& tag, const Text& help,
+                  const std::vector<Text>& lines) override;
   // The pinned time when setNow was called, else the real clock.
   double now() override;
   int32_t sendMessage(int32_t hWnd, int32_t message, int32_t wParam, int32_t lParam) override;

@@ -45,7 +45,7 @@ class Files : public ::testing::Test {
 };
 
 TEST_F(Files, FilExistMatchesOrdinaryFilesAsTheWindowsSearch) {
-  test::EnvVar noDrive("QOR_DRIVE_Q", nullptr);
+  test::ScopedEnv noDrive("QOR_DRIVE_Q", nullptr);
   struct Case {
     Text f;
     bool ancheVuoto;
@@ -85,7 +85,7 @@ TEST_F(Files, FilExistMatchesOrdinaryFilesAsTheWindowsSearch) {
 }
 
 TEST_F(Files, CreateFolderMakesOneLevelAndNeverFails) {
-  test::EnvVar noDrive("QOR_DRIVE_Q", nullptr);
+  test::ScopedEnv noDrive("QOR_DRIVE_Q", nullptr);
   EXPECT_TRUE(o.CreateFolder(u"C:\\Dati\\Sub"));
   EXPECT_TRUE(o.CreateFolder(u"C:\\Dati\\a.txt"));  // a file of that name counts
   EXPECT_EQ(ScratchPrefix::read(dati_ / "a.txt"), "abc");

@@ -126,7 +126,7 @@ TEST_F(PaddingTest, MettiADesAndMettiASinOnTexts) {
     Variant s(c.s);
     EXPECT_EQ(q.MettiADes(s, c.n, c.filler), c.right);
     EXPECT_EQ(q.MettiASin(s, c.n, c.filler), c.left);
-    EXPECT_TRUE(s.sameAs(Variant(c.s)));  // a text stays untrimmed
+    EXPECT_EQ(s, Variant(c.s));  // a text stays untrimmed
   }
 }
 
@@ -156,7 +156,7 @@ TEST_F(PaddingTest, MettiMembersWriteBackTheTextForm) {
     for (auto& call : members) {
       Variant s = c.s;
       EXPECT_EQ(call(s).size(), 12u);
-      EXPECT_TRUE(s.sameAs(Variant(c.form)));
+      EXPECT_EQ(s, Variant(c.form));
     }
   }
   Variant d(12.5);
@@ -186,7 +186,7 @@ TEST_F(PaddingTest, MettiInCentro) {
     SCOPED_TRACE(toUtf8(c.s + u"|" + c.filler));
     Variant s(c.s);
     EXPECT_EQ(q.MettiInCentro(s, c.n, c.filler, c.noTrim), c.expected);
-    EXPECT_TRUE(s.sameAs(Variant(c.s)));
+    EXPECT_EQ(s, Variant(c.s));
     if (c.filler.empty() && !c.noTrim) {
       EXPECT_EQ(q.Cntr(c.s, c.n), c.expected);
     }
@@ -282,7 +282,7 @@ TEST_F(PaddingTest, VariantsWithoutATextForm) {
     EXPECT_EQ(errorOf([&] { q.MettiADes(s, 3); }), kTypeMismatch);
     EXPECT_EQ(errorOf([&] { q.MettiASin(s, 3); }), kTypeMismatch);
     EXPECT_EQ(errorOf([&] { q.MettiInCentro(s, 3); }), kTypeMismatch);
-    EXPECT_TRUE(s.sameAs(v));
+    EXPECT_EQ(s, v);
   }
 }
 
@@ -290,7 +290,7 @@ TEST_F(PaddingTest, VariantsWithoutATextForm) {
 TEST_F(PaddingTest, WriteBackPrecedesTheWidthError) {
   Variant s(12.5);
   EXPECT_EQ(errorOf([&] { q.MettiADes(s, -1); }), kInvalidCall);
-  EXPECT_TRUE(s.sameAs(Variant(u"12,5")));
+  EXPECT_EQ(s, Variant(u"12,5"));
 }
 
 // By name: declared defaults, by-value arguments, coercion and write-backs.
@@ -325,9 +325,9 @@ TEST_F(PaddingTest, ByName) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(toUtf8(c.name));
-    EXPECT_TRUE(dispatch::call(q, c.name, c.args).sameAs(c.result));
+    EXPECT_EQ(dispatch::call(q, c.name, c.args), c.result);
     ASSERT_EQ(c.args.size(), c.after.size());
-    for (size_t i = 0; i < c.args.size(); ++i) EXPECT_TRUE(c.args[i].sameAs(c.after[i])) << i;
+    for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(c.args[i], c.after[i]) << i;
   }
   std::vector<Variant> negative = {u"ab", int16_t{-1}};
   EXPECT_EQ(errorOf([&] { dispatch::call(q, u"PoniADes", negative); }), kInvalidCall);

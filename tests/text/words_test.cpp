@@ -62,7 +62,7 @@ TEST_F(WordsTest, ParseWordFillsWordsAndPositionsOfTheTrimmedText) {
     for (size_t k = 0; k < c.words.size(); ++k) {
       const auto i = static_cast<int32_t>(k + 1);
       EXPECT_EQ(wd.at(i).text(), c.words[k]);
-      EXPECT_TRUE(pos.at(i).sameAs(Variant(c.positions[k])));
+      EXPECT_EQ(pos.at(i), Variant(c.positions[k]));
     }
     EXPECT_TRUE(wd.at(static_cast<int32_t>(c.words.size()) + 1).isEmpty());
   }
@@ -81,7 +81,7 @@ TEST_F(WordsTest, ParseWordArrayErrorsKeepTheElementsWrittenBefore) {
   SafeArray wd = vectorOf(2), pos = vectorOf(3);
   EXPECT_EQ(errorOf([&] { q.ParseWord(u"a b c", wd, pos); }), kSubscript);
   EXPECT_EQ(wd.at(2).text(), u"b");
-  EXPECT_TRUE(pos.at(2).sameAs(Variant(int32_t{3})));
+  EXPECT_EQ(pos.at(2), Variant(int32_t{3}));
   EXPECT_TRUE(pos.at(3).isEmpty());
 
   SafeArray wd3 = vectorOf(3), pos2 = vectorOf(2);
@@ -339,19 +339,19 @@ TEST_F(WordsTest, Capital) {
 
 TEST_F(WordsTest, ByNameFillsTheArraysAndTheRowCount) {
   std::vector<Variant> parse = {u"a bc", vectorOf(3), vectorOf(3)};
-  EXPECT_TRUE(dispatch::call(q, u"ParseWord", parse).sameAs(Variant(int32_t{2})));
+  EXPECT_EQ(dispatch::call(q, u"ParseWord", parse), Variant(int32_t{2}));
   EXPECT_EQ(parse[1].array().at(2).text(), u"bc");
-  EXPECT_TRUE(parse[2].array().at(2).sameAs(Variant(int32_t{3})));
+  EXPECT_EQ(parse[2].array().at(2), Variant(int32_t{3}));
 
   std::vector<Variant> split = {u"uno due tre", rowsOf(3), int16_t{7}, int16_t{0}, true};
   dispatch::call(q, u"SplitRows", split);
   EXPECT_EQ(textsOf(split[1].array()), (std::vector<Text>{u"uno", u"due tre", u"x"}));
-  EXPECT_TRUE(split[3].sameAs(Variant(int16_t{2})));
+  EXPECT_EQ(split[3], Variant(int16_t{2}));
 
   std::vector<Variant> justify = {u"aa bb cc dd", int32_t{15}};
-  EXPECT_TRUE(dispatch::call(q, u"Giustif", justify).sameAs(Variant(u"aa   bb cc   dd")));
+  EXPECT_EQ(dispatch::call(q, u"Giustif", justify), Variant(u"aa   bb cc   dd"));
   std::vector<Variant> capital = {u"èlla"};
-  EXPECT_TRUE(dispatch::call(q, u"Capital", capital).sameAs(Variant(u"Èlla")));
+  EXPECT_EQ(dispatch::call(q, u"Capital", capital), Variant(u"Èlla"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "qor/host.h"
+#include "support/test_util.h"
 #include "tools/qor/values.h"
 
 namespace qor::tool {
@@ -59,7 +60,7 @@ TEST(ToolJson, ReadsEachShape) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    EXPECT_TRUE(read(c.json).sameAs(c.expected)) << jsonOf(read(c.json));
+    EXPECT_EQ(read(c.json), c.expected);
   }
 }
 
@@ -144,7 +145,7 @@ TEST(ToolJson, EveryKindRoundTrips) {
   for (const auto& v : values) {
     const std::string j = jsonOf(v);
     SCOPED_TRACE(j);
-    EXPECT_TRUE(read(j).sameAs(v));
+    EXPECT_EQ(read(j), v);
     EXPECT_EQ(jsonOf(read(j)), j);
   }
 }
@@ -155,7 +156,7 @@ TEST(ToolJson, ObjectCarriesItsProperties) {
   const Variant v = read(j);
   ASSERT_TRUE(v.isObject());
   auto& bag = dynamic_cast<PropertyBag&>(*v.as<Variant::Object>());
-  EXPECT_TRUE(bag.get(u"listcount").sameAs(Variant(int32_t{2})));
+  EXPECT_EQ(bag.get(u"listcount"), Variant(int32_t{2}));
   const Variant one(int32_t{1});
   EXPECT_EQ(bag.get(u"List", &one).text(), u"b|2");
   EXPECT_EQ(jsonOf(v), j);

@@ -27,6 +27,18 @@ TEST(ToolRecording, RecordsEachEventAndAnswersTheSafeButton) {
   EXPECT_TRUE(p.takeEvents().empty());
 }
 
+TEST(ToolRecording, RecordsTheListWindowWithItsLines) {
+  ToolPlatform p(true);
+  p.listWindow(u"Pipe2Rows", u"Pipe2Rows", u"", {u"    1|\"a\"<", u"    2|\u00E8<"});
+  p.listWindow(u"Vuota", u"t", u"h", {});
+  const std::vector<std::string> expected = {
+      "{\"list\":{\"caption\":\"Pipe2Rows\",\"tag\":\"Pipe2Rows\",\"help\":\"\","
+      "\"lines\":[\"    1|\\\"a\\\"<\",\"    2|\xC3\xA8<\"]}}",
+      "{\"list\":{\"caption\":\"Vuota\",\"tag\":\"t\",\"help\":\"h\",\"lines\":[]}}",
+  };
+  EXPECT_EQ(p.takeEvents(), expected);
+}
+
 TEST(ToolRecording, StartsProgramsForRealAndRecordsEachStart) {
   ToolPlatform p(true);
   p.startProgram(u"true \"a b\"", 1);

@@ -9,10 +9,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qor/automation.h"
 #include "qor/dispatch.h"
+
+#include "support/test_util.h"
 
 namespace {
 
@@ -23,16 +26,6 @@ struct Outcome {
 
 class ToolProcess : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::string dir = ::testing::TempDir() + "qor_tool_XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    dir_ = new std::string(dir);
-  }
-  static void TearDownTestSuite() {
-    std::filesystem::remove_all(*dir_);
-    delete dir_;
-  }
-
   static std::string slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;
@@ -42,8 +35,8 @@ class ToolProcess : public ::testing::Test {
 
   // args is a shell fragment; the tool gets its own prefix so that nothing it
   // does reaches the user's.
-  static Outcome run(const std::string& args, const std::string& input) {
-    const std::string& d = *dir_;
+  Outcome run(const std::string& args, const std::string& input) const {
+    const std::string d = scratch_.path().string();
     std::ofstream(d + "/in", std::ios::binary) << input;
     const std::string cmd = "cd '" + d + "' && QOR_PREFIX='" + d + "/prefix' '" QOR_TOOL_PATH
                             "' " + args + " <in >out 2>err";
@@ -51,9 +44,8 @@ class ToolProcess : public ::testing::Test {
     return {slurp(d + "/out"), slurp(d + "/err"), WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
   }
 
-  static std::string* dir_;
+  qor::test::ScratchFolder scratch_;
 };
-std::string* ToolProcess::dir_ = nullptr;
 
 struct Case {
   const char* args;
@@ -166,6 +158,67 @@ TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
   const Outcome help = run("--help mettiades", "");
   EXPECT_EQ(help.out, qor::toUtf8(qor::dispatch::signature(*m)) + "\n  " + m->doc + "\n");
   EXPECT_EQ(help.status, 0);
+}
+
+// The pipe and binary members in a batch, as a user runs them: results,
+// write-backs, errors and the list window in "ui".
+TEST_F(ToolProcess, PipeAndBinaryMembersInABatch) {
+  const std::pair<const char*, const char*> calls[] = {
+      {R"(["GetPipeStr","a|b|c|",3])",
+       R"({"result":"c","byref":["a|b|c|",3]})"},
+      {R"(["GetPipeStr","a|b|c|",4])",
+       R"({"result":"","byref":["a|b|c|",4]})"},
+      {R"(["GetPipeStr","a||c",2])",
+       R"({"result":"","byref":["a||c",2]})"},
+      {R"(["PipeBegin","ab|cd|ef",2])",
+       R"({"result":4,"byref":["ab|cd|ef",2]})"},
+      {R"(["PipeEnd","ab|cd|ef",2])",
+       R"({"result":6,"byref":["ab|cd|ef",2]})"},
+      {R"(["SostPipeStr","a|b",5,"Z"])",
+       R"({"result":"a|bZ|","byref":["a|b",5,"Z"]})"},
+      {R"(["SostPipeStr","a|b",0,"Z"])",
+       R"({"result":"Z|b|","byref":["a|b",{"$":"i2","v":1},"Z"]})"},
+      {R"(["PipeSost","a|  12|x",2,"7","|",true])",
+       R"({"result":"a|   7|x","byref":["a|  12|x",2,"7","|",true]})"},
+      {R"(["PipeCount","|"])",
+       R"({"result":1,"byref":["|"]})"},
+      {R"(["PipeCount","||"])",
+       R"({"result":2,"byref":["||"]})"},
+      {R"(["PipeDove","ab|cd|ef",4])",
+       R"({"result":{"$":"i2","v":0},"byref":["ab|cd|ef",4]})"},
+      {R"(["Pipe2Rows","a|b"])",
+       R"({"result":"   1 :a<\r\n   2 :b<\r\n================================================================================\r\n","byref":["a|b|"]})"},
+      {R"(["Pipe2STRows","Rossi|Mario|","|","Cognome|Nome"])",
+       R"({"result":"    1|Cognome|Rossi<\r\n    2|Nome   |Mario<\r\n","byref":["Rossi|Mario|","|","Cognome|Nome"]})"},
+      {R"(["Pipe2List","a| b","|","x|y"])",
+       R"({"result":{"$":"empty"},"byref":["a| b","|","x|y"],"ui":[{"list":{"caption":"Pipe2Rows","tag":"Pipe2Rows","help":"","lines":["    1|x|a<","    2|y| b<"]}}]})"},
+      {R"(["GetPipeStr","a",-1])",
+       R"({"error":{"number":5,"description":"Invalid procedure call or argument"},"byref":["a",-1]})"},
+      {R"(["GetPipeStr","a",32767])",
+       R"({"error":{"number":6,"description":"Overflow"},"byref":["a",32767]})"},
+      {R"(["Bin2Hex","100000000"])",
+       R"({"result":"100","byref":["100000000"]})"},
+      {R"(["B42h","1"])",
+       R"({"result":"2","byref":["1"]})"},
+      {R"(["Int2Bin",3000000000])",
+       R"({"result":"01111111111111111111111111111111","byref":[2147483647]})"},
+      {R"(["CvdMbf","\u0000\u0000 \u201e"])",
+       R"({"result":{"$":"r8","v":10},"byref":["\u0000\u0000 „"]})"},
+      {R"(["Cvd","\u0000\u0000\u0000\u0000\u0000\u0000\u00f0\u007f"])",
+       R"({"error":{"number":6,"description":"Overflow"},"byref":["\u0000\u0000\u0000\u0000\u0000\u0000ð"]})"},
+      {R"(["h2s","G1"])",
+       R"({"error":{"number":13,"description":"Type mismatch"},"byref":["G1"]})"},
+  };
+  std::string input, expected;
+  for (const auto& [in, out] : calls) {
+    input += in;
+    input += '\n';
+    expected += out;
+    expected += '\n';
+  }
+  const Outcome r = run("--batch", input);
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace

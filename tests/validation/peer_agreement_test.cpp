@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,45 +17,10 @@
 namespace qor {
 namespace {
 
-using test::CodeKind;
 using test::GeneratedCode;
-
-struct Verdict {
-  std::string check;  // the check character, "-" when there is none
-  bool valid;
-};
 
 class PeerAgreementTest : public test::ItalianTest {
  protected:
-  // qor's check character and verdict for a code, as the peer's are taken:
-  // the tax-code letter over the first fifteen characters, validity by
-  // Is_CFTest, Is_PITest, or the computed digit equal to the printed one.
-  Verdict ours(const GeneratedCode& g) {
-    const Text code = fromUtf8(g.code);
-    switch (g.kind) {
-      case CodeKind::TaxCode: {
-        // Over the first fifteen characters once blanks are dropped, as both clean.
-        Text letter = q.Get_CheckCF(q.SostChar(code, u" ", u"").substr(0, 15));
-        return {letter.empty() ? "-" : toUtf8(letter), q.Is_CFTest(code) == CF_IsOK};
-      }
-      case CodeKind::Vat: {
-        const EnPI_Result r = q.Is_PITest(code);
-        // The peer's check digit is over the ten digits after any prefix.
-        const Text digits = code.size() == 13 ? code.substr(2) : code;
-        return {toUtf8(q.Get_CheckPI(digits.substr(0, 10))), r == PI_IsOK || r == PI_IsCF};
-      }
-      case CodeKind::Ean: {
-        const int16_t d = q.BCheck_EAN(code);
-        return {std::to_string(d), d == code.back() - u'0'};
-      }
-      case CodeKind::Code32: {
-        const int16_t d = q.BCheck_Code32(code);
-        return {std::to_string(d), d == code.back() - u'0'};
-      }
-    }
-    return {};
-  }
-
   Cl_QOR q;
 };
 
@@ -98,16 +62,14 @@ TEST_F(PeerAgreementTest, CheckCharactersAndVerdicts) {
       {"3 first digit not 0", {1, 0}},
   };
 
-  std::istringstream lines(answers);
+  const std::vector<test::Verdict> peers = test::parseAnswers(answers);
+  ASSERT_EQ(peers.size(), codes.size()) << "the peer did not answer every code";
   std::map<std::string, int> seen;
-  for (const GeneratedCode& g : codes) {
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line)) << "the peer answered fewer lines than codes";
-    const size_t tab = line.find('\t');
-    ASSERT_NE(tab, std::string::npos) << line;
-    const Verdict peer{line.substr(0, tab), line.substr(tab + 1) == "1"};
-    const Verdict mine = ours(g);
-    const std::string sort = std::string(1, test::kindLetter(g.kind)) + " " + g.sort;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const GeneratedCode& g = codes[i];
+    const test::Verdict& peer = peers[i];
+    const test::Verdict mine = test::qorVerdict(q, g);
+    const std::string sort = test::sortName(g);
     SCOPED_TRACE(sort + ": " + g.code);
     ++seen[sort];
 

@@ -15,6 +15,7 @@
 #include "batch.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
+#include "reg.h"
 #include "tool_platform.h"
 #include "values.h"
 
@@ -130,6 +131,7 @@ int help(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "reg") return tool::regCommand(argc - 2, argv + 2);
   const std::vector<std::string_view> argvs(argv + 1, argv + argc);
   // The options may stand on either side of the mode; in a single call
   // everything after the member's name is an argument.

@@ -105,6 +105,24 @@ class ToolPlatform : public LinuxPlatform {
     return LinuxPlatform::killTimer(hWnd, idEvent);
   }
 
+  void listWindow(const Text& caption, const Text& tag, const Text& help,
+                  const std::vector<Text>& lines) override {
+    if (!record_) return LinuxPlatform::listWindow(caption, tag, help, lines);
+    std::string e = "{\"list\":{\"caption\":";
+    writeJsonString(e, caption);
+    e += ",\"tag\":";
+    writeJsonString(e, tag);
+    e += ",\"help\":";
+    writeJsonString(e, help);
+    e += ",\"lines\":[";
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i) e += ',';
+      writeJsonString(e, lines[i]);
+    }
+    e += "]}}";
+    events_.push_back(std::move(e));
+  }
+
   double now() override { return today_ ? *today_ : LinuxPlatform::now(); }
 
   // The events since the last call, each a JSON object; clears them.

@@ -19,6 +19,9 @@ Rows pipesRows() {
       row<&Cl_QOR::PipeInStrPos>(u"PipeInStrPos", "The number of the field of S_Base (from InStart) in which S_Cerca first occurs, 0 when nowhere.", val(u"S_Base"), ref(u"S_Cerca"), opt(ref(u"Sep"), u"|"), opt(ref(u"InStart"), int32_t{1})),
 
       // ---------------------------------------------------------- pipes: rendering
+      row<&Cl_QOR::Pipe2Rows>(u"Pipe2Rows", "The fields of S_Base as numbered lines, trimmed, closed by \"<\", and a closing rule; S_Base gets its final separator.", ref(u"S_Base"), opt(ref(u"Sep"), u"|")),
+      row<&Cl_QOR::Pipe2List>(u"Pipe2List", "Shows the fields of T_Row, numbered and named after Head, in a list window.", ref(u"T_Row"), opt(ref(u"Sep"), u"|"), opt(ref(u"Head"), u""), opt(val(u"I_INI"), u"")),
+      row<&Cl_QOR::Pipe2STRows>(u"Pipe2STRows", "The fields of T_Row as numbered lines, named after the fields of Head, each closed by \"<\".", ref(u"T_Row"), opt(ref(u"Sep"), u"|"), opt(ref(u"Head"), u""), opt(val(u"I_INI"), u"")),
   };
 }
 

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "qor/platform.h"
 #include "qor/automation.h"
 #include "qor/dates.h"
 

@@ -12,6 +12,7 @@
 #include <array>
 
 #include "platform/automation/calendar.h"
+#include "qor/platform.h"
 #include "qor/dates.h"
 
 namespace qor {

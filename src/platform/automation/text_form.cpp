@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/automation/calendar.h"
 #include "platform/automation/significant.h"
 #include "qor/automation.h"
 #include "qor/host.h"

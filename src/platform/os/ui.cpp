@@ -3,6 +3,7 @@
 // input or standard error) gets the box written to standard error and the
 // safe answer, so it never waits for an answer nobody will give.
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -120,6 +121,29 @@ MsgResult askOnTerminal(int tty, const Text& text, const Text& title, MsgIcon ic
   }
 }
 
+// Waits for one key on the terminal: the key alone when the terminal's mode
+// can be changed for it, otherwise a line.
+void waitForKey(int tty) {
+  termios saved;
+  bool raw = ::tcgetattr(tty, &saved) == 0;
+  if (raw) {
+    termios t = saved;
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    raw = ::tcsetattr(tty, TCSANOW, &t) == 0;
+  }
+  if (!raw) {
+    std::string line;
+    readAnswer(tty, line);
+    return;
+  }
+  char c;
+  while (::read(tty, &c, 1) < 0 && errno == EINTR) {
+  }
+  ::tcsetattr(tty, TCSANOW, &saved);
+}
+
 }  // namespace
 
 MsgResult LinuxPlatform::messageBox(const Text& text, const Text& title, MsgIcon icon,
@@ -138,7 +162,8 @@ MsgResult LinuxPlatform::messageBox(const Text& text, const Text& title, MsgIcon
   if (*word) line += std::string(" [") + word + "]";
   if (!title.empty()) line += " " + terminalText(title, true) + ":";
   line += " " + terminalText(text, true);
-  line += buttons == MsgButtons::YesNo ? " (Yes/No) -> No\n" : " (OK) -> OK\n";
+  line += buttons == MsgButtons::YesNo ? " (Yes/No)" : " (OK)";
+  line += answer == MsgResult::No ? " -> No\n" : " -> OK\n";
   writeAll(STDERR_FILENO, line);
   return answer;
 }
@@ -156,6 +181,25 @@ void LinuxPlatform::sendKeys(const Text& /*keys*/) {
   // Keystrokes go to the active window. Without a window system there is no
   // active window to receive them, and writing them to the terminal would
   // make them look typed by the user into whatever reads it: nothing is sent.
+}
+
+void LinuxPlatform::listWindow(const Text& caption, const Text& /*tag*/, const Text& /*help*/,
+                               const std::vector<Text>& lines) {
+  // Each line on one terminal line, so a record's line ends cannot break
+  // the list apart.
+  std::string list;
+  for (const Text& line : lines) list += "  " + terminalText(line, true) + "\n";
+  if (interactive()) {
+    int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty >= 0) {
+      writeAll(tty, "\n== " + terminalText(caption, true) + " ==\n" + list + "[press a key] ");
+      waitForKey(tty);
+      writeAll(tty, "\n");
+      ::close(tty);
+      return;
+    }
+  }
+  writeAll(STDERR_FILENO, "qor: list window " + terminalText(caption, true) + ":\n" + list);
 }
 
 }  // namespace qor

@@ -1,0 +1,26 @@
+// The encodings of the text files the platform reads and rewrites (INI and
+// .reg files): the ANSI code page unless a byte-order mark says otherwise.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "qor/automation.h"
+
+namespace qor {
+
+enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+
+// The encoding a byte-order mark at the start of the bytes names, and the
+// mark's length; Ansi and 0 without a mark.
+TextEncoding markedEncoding(std::string_view bytes, size_t& markLength);
+// The text of bytes in that encoding (the mark already taken off). An odd
+// last byte of UTF-16 is dropped.
+Text decodeText(std::string_view bytes, TextEncoding encoding);
+// The bytes of a text, with the encoding's mark in front when asked (ANSI
+// has none).
+std::string encodeText(TextView text, TextEncoding encoding, bool mark);
+// Whether the bytes are well-formed UTF-8.
+bool isUtf8(std::string_view bytes);
+
+}  // namespace qor

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/os/sqlite_registry.h"
+#include "qor/platform.h"
+#include "support/scratch.h"
+
+using namespace qor;
+
+namespace {
+
+std::string utf16(std::u16string_view t) {
+  std::string out;
+  for (char16_t c : t) {
+    out.push_back(static_cast<char>(c & 0xff));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+  return out;
+}
+
+// A key as a machine's registry editor exports it: UTF-16 with its mark,
+// CR LF, quotes and backslashes escaped, dword, hex folded at 80 columns,
+// hex(2) and hex(7) in UTF-16, a default value, a key without values, sub-keys
+// after the values in name order.
+constexpr std::u16string_view kExported =
+    u"Windows Registry Editor Version 5.00\r\n"
+    u"\r\n"
+    u"[HKEY_CURRENT_USER\\Software\\Ditta Rossi]\r\n"
+    u"\r\n"
+    u"[HKEY_CURRENT_USER\\Software\\Ditta Rossi\\Gestionale]\r\n"
+    u"@=\"Gestionale \\\"Rossi\\\" 2.36\"\r\n"
+    u"\"Cartella\"=\"C:\\\\Programmi\\\\Ditta Rossi\\\\\"\r\n"
+    u"\"Copie\"=dword:00000003\r\n"
+    u"\"Ultima\"=dword:ffffffff\r\n"
+    u"\"Firma\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\r\n"
+    u"  16,17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27,28,29,2a,2b,2c,2d,2e,\\\r\n"
+    u"  2f,30\r\n"
+    u"\"Percorso\"=hex(2):25,00,55,00,53,00,45,00,52,00,50,00,52,00,4f,00,46,00,49,00,\\\r\n"
+    u"  4c,00,45,00,25,00,5c,00,44,00,61,00,74,00,69,00,00,00\r\n"
+    u"\"Elenco\"=hex(7):46,00,61,00,74,00,74,00,75,00,72,00,65,00,00,00,43,00,6c,00,69,\\\r\n"
+    u"  00,65,00,6e,00,74,00,69,00,00,00,00,00\r\n"
+    u"\"Citt\u00e0\"=\"Milano \u20ac\"\r\n"
+    u"\"Nulla\"=hex:\r\n"
+    u"\"Quadrupla\"=hex(b):2a,00,00,00,00,00,00,00\r\n"
+    u"\r\n"
+    u"[HKEY_CURRENT_USER\\Software\\Ditta Rossi\\Gestionale\\Banche]\r\n"
+    u"\"Abi\"=\"03069\"\r\n"
+    u"\r\n"
+    u"[HKEY_CURRENT_USER\\Software\\Ditta Rossi\\Gestionale\\Stampa]\r\n"
+    u"\"Stampante\"=\"\\\\\\\\server\\\\laser\"\r\n"
+    u"\"Vuota\"=\"\"\r\n"
+    u"\r\n";
+
+class PlatformRegFile : public ::testing::Test {
+ protected:
+  std::string query(int32_t root, TextView key, TextView name, uint32_t* kind = nullptr) {
+    int32_t h = 0;
+    if (reg_.openKey(root, key, h) != kRegOk) return "<no key>";
+    uint32_t k = 0;
+    std::string data;
+    const int32_t st = reg_.queryValue(h, name, k, data);
+    reg_.closeKey(h);
+    if (kind) *kind = k;
+    return st == kRegOk ? data : "<no value>";
+  }
+
+  test::ScratchPrefix scratch_;
+  SqliteRegistry reg_{(scratch_.dir() / "registry.db").string()};
+};
+
+TEST_F(PlatformRegFile, AWindowsExportImportsAndExportsBackTheSame) {
+  const std::string file = "\xFF\xFE" + utf16(kExported);
+  importRegFile(reg_, file);
+
+  const TextView key = u"Software\\Ditta Rossi\\Gestionale";
+  struct Case {
+    TextView name;
+    uint32_t kind;
+    std::string data;
+  };
+  const Case cases[] = {
+      {u"", kRegSz, utf16(std::u16string_view(u"Gestionale \"Rossi\" 2.36\0", 24))},
+      {u"Cartella", kRegSz, utf16(std::u16string_view(u"C:\\Programmi\\Ditta Rossi\\\0", 26))},
+      {u"Copie", kRegDword, std::string("\3\0\0\0", 4)},
+      {u"Ultima", kRegDword, "\xff\xff\xff\xff"},
+      {u"Percorso", kRegExpandSz, utf16(std::u16string_view(u"%USERPROFILE%\\Dati\0", 19))},
+      {u"Elenco", kRegMultiSz, utf16(std::u16string_view(u"Fatture\0Clienti\0\0", 17))},
+      {u"citt\u00c0", kRegSz, utf16(std::u16string_view(u"Milano \u20ac\0", 9))},
+      {u"Nulla", kRegBinary, ""},
+      {u"Quadrupla", kRegQword, std::string("\x2a\0\0\0\0\0\0\0", 8)},
+  };
+  for (const Case& c : cases) {
+    uint32_t kind = 0;
+    EXPECT_EQ(query(kHKeyCurrentUser, key, c.name, &kind), c.data) << toUtf8(c.name);
+    EXPECT_EQ(kind, c.kind) << toUtf8(c.name);
+  }
+  std::string firma;
+  for (int b = 0; b <= 0x30; ++b) firma.push_back(static_cast<char>(b));
+  EXPECT_EQ(query(kHKeyCurrentUser, key, u"Firma"), firma);
+
+  const Text back = exportRegFile(reg_, u"HKEY_CURRENT_USER\\Software\\Ditta Rossi", RegFileFormat::Version5);
+  EXPECT_EQ(toUtf8(back), toUtf8(kExported));
+  EXPECT_EQ(regFileBytes(back, RegFileFormat::Version5), file);
+  // The key asked for in another case is written as the registry spells it.
+  EXPECT_EQ(exportRegFile(reg_, u"hkcu\\SOFTWARE\\ditta rossi", RegFileFormat::Version5), back);
+}
+
+TEST_F(PlatformRegFile, TheOlderFormKeepsTextsInTheAnsiCodePage) {
+  const std::string file =
+      "REGEDIT4\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vecchio]\r\n"
+      "\"Citt\xe0\"=\"Per\xf9 \x80\"\r\n"
+      "\"Percorso\"=hex(2):25,54,45,4d,50,25,00\r\n"
+      "\"Copie\"=dword:0000012c\r\n"
+      "\r\n";
+  importRegFile(reg_, file);
+  EXPECT_EQ(query(kHKeyLocalMachine, u"SOFTWARE\\Vecchio", u"Citt\u00e0"),
+            utf16(std::u16string_view(u"Per\u00f9 \u20ac\0", 7)));
+  EXPECT_EQ(query(kHKeyLocalMachine, u"SOFTWARE\\Vecchio", u"Percorso"),
+            utf16(std::u16string_view(u"%TEMP%\0", 7)));
+  const Text back = exportRegFile(reg_, u"HKLM\\SOFTWARE\\Vecchio", RegFileFormat::Regedit4);
+  EXPECT_EQ(regFileBytes(back, RegFileFormat::Regedit4), file);
+}
+
+TEST_F(PlatformRegFile, KeysAndValuesAreDeletedWithAMinus) {
+  importRegFile(reg_,
+                "Windows Registry Editor Version 5.00\r\n"
+                "[HKEY_CURRENT_USER\\A\\B\\C]\r\n\"v\"=\"1\"\r\n"
+                "[HKEY_CURRENT_USER\\A\\D]\r\n\"w\"=\"2\"\r\n\"x\"=\"3\"\r\n");
+  importRegFile(reg_,
+                "Windows Registry Editor Version 5.00\n"
+                "[-HKEY_CURRENT_USER\\A\\B]\n\"ignored\"=\"under a deleted key\"\n"
+                "[-HKEY_CURRENT_USER\\Missing]\n"
+                "[HKEY_CURRENT_USER\\A\\D]\n\"w\"=-\n\"never there\"=-\n");
+  int32_t h = 0;
+  EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, u"A\\B", h), kRegNotFound);
+  EXPECT_EQ(query(kHKeyCurrentUser, u"A\\D", u"w"), "<no value>");
+  EXPECT_EQ(query(kHKeyCurrentUser, u"A\\D", u"x"), utf16(std::u16string_view(u"3\0", 2)));
+}
+
+TEST_F(PlatformRegFile, AFileWithAnErrorChangesNothingAndNamesTheLine) {
+  struct Case {
+    std::string body;  // after the header line
+    int line;
+    std::string what;
+  };
+  const Case cases[] = {
+      {"\"v\"=\"1\"\r\n", 2, "a value before the first key"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n[HKEY_NOWHERE\\X]\r\n", 3, "unknown root key"},
+      {"[HKEY_CURRENT_USER\\Ok\r\n", 2, "a key line must end with \"]\""},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\"=\"open\r\n", 3, "a text without its closing quote"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\"=\"a\" b\r\n", 3, "text after the closing quote"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\"=dword:123456789\r\n", 3, "a dword takes 1 to 8 hex digits"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\"=dword:12g\r\n", 3, "a dword takes 1 to 8 hex digits"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\"=hex:01,,02\r\n", 3, "an empty byte in hex data"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\"=hex:123\r\n", 3,
+       "hex data are bytes of two hex digits separated by commas"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\"=hex(x):00\r\n", 3, "a hex kind is hex(N) with N in hex"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\"=hex:01,\\\r\n", 3,
+       "hex data ends with \"\\\" and no line follows"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\" \"1\"\r\n", 3, "a value name must be followed by \"=\""},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\"=true\r\n", 3,
+       "a value is a quoted text, dword:, hex: or hex(N):, or - to delete it"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\nv=1\r\n", 3, "neither a key, a value nor a comment"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    try {
+      importRegFile(reg_, "Windows Registry Editor Version 5.00\r\n" + c.body);
+      ADD_FAILURE() << "accepted";
+    } catch (const RegFileError& e) {
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_EQ(std::string(e.what()), c.what);
+    }
+    int32_t h = 0;
+    EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, u"Ok", h), kRegNotFound);
+  }
+  try {
+    importRegFile(reg_, "\r\nREGEDIT5\r\n");
+    ADD_FAILURE() << "accepted";
+  } catch (const RegFileError& e) {
+    EXPECT_EQ(e.line(), 2);
+  }
+}
+
+TEST_F(PlatformRegFile, TextsThatWouldBreakTheLineAreWrittenAsHex) {
+  int32_t h = 0;
+  ASSERT_EQ(reg_.createKey(kHKeyCurrentUser, u"T", h), kRegOk);
+  reg_.setValue(h, u"a\"b", kRegSz, utf16(std::u16string_view(u"x\r\ny\0", 5)));
+  reg_.setValue(h, u"noend", kRegSz, utf16(u"ab"));
+  reg_.setValue(h, u"big", kRegDword, "\1\2");
+  EXPECT_EQ(toUtf8(exportRegFile(reg_, u"HKCU\\T", RegFileFormat::Version5)),
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\T]\r\n"
+            "\"a\\\"b\"=hex(1):78,00,0d,00,0a,00,79,00,00,00\r\n"
+            "\"noend\"=hex(1):61,00,62,00\r\n"
+            "\"big\"=hex(4):01,02\r\n"
+            "\r\n");
+  try {
+    exportRegFile(reg_, u"HKCU\\Missing", RegFileFormat::Version5);
+    ADD_FAILURE() << "exported";
+  } catch (const RegFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "no such key");
+  }
+}
+
+TEST(PlatformRegFileSeed, TheProjectSeedReads) {
+  test::ScratchPrefix scratch;
+  SqliteRegistry reg((scratch.dir() / "registry.db").string());
+  const std::string seed = prefixSeed(u"mario");
+  EXPECT_NO_THROW(importRegFile(reg, seed));
+  EXPECT_EQ(seed.find("{user}"), std::string::npos);
+  EXPECT_NE(seed.find("C:\\\\users\\\\mario\\\\Documents"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// qor reg import FILE | export [--regedit4] KEY [FILE] | query KEY [VALUE]
+//
+// Moves settings between a Windows machine and the prefix (.reg files in the
+// "Windows Registry Editor Version 5.00" and "REGEDIT4" forms) and shows what
+// the prefix holds. Paths of files are host paths, given to the system as
+// they are.
+#include "reg.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qor/platform.h"
+
+namespace qor::tool {
+
+namespace {
+
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+int usage(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "qor reg: %s\n", problem.c_str());
+  std::fputs(
+      "usage: qor reg import FILE                    apply a .reg file to the prefix's registry\n"
+      "       qor reg export [--regedit4] KEY [FILE]  write KEY and everything under it as a .reg\n"
+      "                                              file (UTF-16; to standard output in UTF-8)\n"
+      "       qor reg query KEY [VALUE]              show the values and sub-keys of KEY, or one value\n"
+      "KEY is a full path: HKEY_LOCAL_MACHINE\\SOFTWARE\\... (or HKLM, HKCU, HKCR, HKU, HKCC).\n",
+      stderr);
+  return kUsage;
+}
+
+int failure(const std::string& what) {
+  std::fprintf(stderr, "qor reg: %s\n", what.c_str());
+  return kFailure;
+}
+
+void writeOut(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+
+int importFile(Registry& registry, const char* file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return failure(std::string("cannot read ") + file);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  try {
+    importRegFile(registry, bytes);
+  } catch (const RegFileError& e) {
+    return failure(std::string(file) + ":" + std::to_string(e.line()) + ": " + e.what());
+  }
+  return 0;
+}
+
+int exportKey(Registry& registry, const std::vector<std::string_view>& args) {
+  RegFileFormat format = RegFileFormat::Version5;
+  std::vector<std::string_view> rest;
+  for (std::string_view a : args) {
+    if (a == "--regedit4") {
+      format = RegFileFormat::Regedit4;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (rest.empty() || rest.size() > 2) return usage("export takes KEY and optionally FILE");
+  const Text key = fromUtf8(rest[0]);
+  Text text;
+  try {
+    text = exportRegFile(registry, key, format);
+  } catch (const RegFileError& e) {
+    return failure(std::string(rest[0]) + ": " + e.what());
+  }
+  if (rest.size() == 1) {
+    writeOut(toUtf8(text));
+    return std::ferror(stdout) ? kFailure : 0;
+  }
+  const std::string file(rest[1]);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  const std::string bytes = regFileBytes(text, format);
+  if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+    return failure("cannot write " + file);
+  }
+  return 0;
+}
+
+std::string kindName(uint32_t kind) {
+  switch (kind) {
+    case kRegNone: return "REG_NONE";
+    case kRegSz: return "REG_SZ";
+    case kRegExpandSz: return "REG_EXPAND_SZ";
+    case kRegBinary: return "REG_BINARY";
+    case kRegDword: return "REG_DWORD";
+    case kRegDwordBigEndian: return "REG_DWORD_BIG_ENDIAN";
+    case kRegLink: return "REG_LINK";
+    case kRegMultiSz: return "REG_MULTI_SZ";
+    case kRegQword: return "REG_QWORD";
+    default: return "REG_" + std::to_string(kind);
+  }
+}
+
+// One value as a line: name, kind and data, four blanks before each.
+std::string valueLine(const Text& name, uint32_t kind, const std::string& data) {
+  std::string line = "    " + (name.empty() ? std::string("(Default)") : toUtf8(name));
+  line += "    " + kindName(kind) + "    ";
+  char buf[32];
+  if ((kind == kRegDword && data.size() == 4) || (kind == kRegQword && data.size() == 8)) {
+    unsigned long long n = 0;
+    for (size_t k = data.size(); k-- > 0;) n = n << 8 | static_cast<uint8_t>(data[k]);
+    std::snprintf(buf, sizeof buf, "0x%llx", n);
+    line += buf;
+  } else if (kind == kRegSz || kind == kRegExpandSz || kind == kRegMultiSz) {
+    std::u16string t;
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+      t.push_back(static_cast<char16_t>(static_cast<uint8_t>(data[i]) |
+                                        static_cast<uint8_t>(data[i + 1]) << 8));
+    }
+    while (!t.empty() && t.back() == u'\0') t.pop_back();
+    // The texts of a multi-text value are shown joined by \0.
+    for (char16_t c : t) {
+      if (c == u'\0') {
+        line += "\\0";
+      } else {
+        line += toUtf8(std::u16string_view(&c, 1));
+      }
+    }
+  } else {
+    for (char b : data) {
+      std::snprintf(buf, sizeof buf, "%02X", static_cast<uint8_t>(b));
+      line += buf;
+    }
+  }
+  return line + "\n";
+}
+
+int query(Registry& registry, const std::vector<std::string_view>& args) {
+  if (args.empty() || args.size() > 2) return usage("query takes KEY and optionally VALUE");
+  int32_t root = 0;
+  Text sub;
+  if (!splitKeyPath(fromUtf8(args[0]), root, sub)) return failure(std::string(args[0]) + ": unknown root key");
+  int32_t h = 0;
+  if (registry.openKey(root, sub, h) != kRegOk) return failure(std::string(args[0]) + ": no such key");
+  Text path = rootName(root);
+  if (!sub.empty()) path += u'\\' + sub;
+  while (path.size() > 1 && path.back() == u'\\') path.pop_back();
+  std::string out = "\n" + toUtf8(path) + "\n";
+  uint32_t kind;
+  std::string data;
+  Text name;
+  int status = 0;
+  if (args.size() == 2) {
+    const Text wanted = upper(fromUtf8(args[1]));
+    bool found = false;
+    // Found by walking, so that the name shows as the registry spells it.
+    for (uint32_t i = 0; !found && registry.enumValue(h, i, name, kind, data) == kRegOk; ++i) {
+      found = upper(name) == wanted;
+    }
+    if (found) {
+      out += valueLine(name, kind, data);
+    } else {
+      status = failure(std::string(args[0]) + ": no value " + std::string(args[1]));
+    }
+  } else {
+    for (uint32_t i = 0; registry.enumValue(h, i, name, kind, data) == kRegOk; ++i) {
+      out += valueLine(name, kind, data);
+    }
+    out += "\n";
+    for (uint32_t i = 0; registry.enumKey(h, i, name) == kRegOk; ++i) {
+      out += toUtf8(path) + "\\" + toUtf8(name) + "\n";
+    }
+  }
+  registry.closeKey(h);
+  if (status == 0) writeOut(out);
+  return status;
+}
+
+}  // namespace
+
+int regCommand(int argc, char** argv) {
+  if (argc < 1) return usage("");
+  const std::string_view what = argv[0];
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  LinuxPlatform platform;
+  Registry& registry = platform.registry();
+  if (what == "import") {
+    if (args.size() != 1) return usage("import takes one FILE");
+    return importFile(registry, argv[1]);
+  }
+  if (what == "export") return exportKey(registry, args);
+  if (what == "query") return query(registry, args);
+  return usage("unknown command '" + std::string(what) + "'");
+}
+
+}  // namespace qor::tool
