@@ -84,7 +84,8 @@ class QOR_API Variant {
   Variant(float f) : v_(f) {}
   Variant(double d) : v_(d) {}
   Variant(DateValue d) : v_(d) {}
-  Variant(Text t) : v_(std::move(t)) {}
+  Variant(Text&& t) noexcept : v_(std::in_place_type<Text>, std::move(t)) {}
+  Variant(const Text& t) : v_(std::in_place_type<Text>, t) {}
   Variant(TextView t) : v_(Text(t)) {}
   Variant(const char16_t* t) : v_(Text(t)) {}
   Variant(Object o) : v_(std::move(o)) {}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/automation/arithmetic.h"
 #include "qor/cl_qor.h"
 
 namespace qor {
@@ -209,10 +210,8 @@ Text Cl_QOR::Cv_BaseA10(const Text& Num, const Variant& Base, const Text& Cifre)
       // A character that is no digit counts as -1.
       const size_t at = digits.find(Num[i - 1]);
       const double d = at == TextView::npos ? -1.0 : static_cast<double>(at);
-      const double power = std::pow(base, static_cast<double>(n - i));
-      if (!std::isfinite(power)) raise(kOverflow);
-      value = value + d * power;
-      if (!std::isfinite(value)) raise(kOverflow);
+      const double power = checked(std::pow(base, static_cast<double>(n - i)));
+      value = checked(value + checked(d * power));
     }
   }
   return doubleText(value);

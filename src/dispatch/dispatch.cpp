@@ -23,17 +23,23 @@ char16_t fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16
 
 // Member names are ASCII letters, digits and "_": c | 0x20 folds the case of
 // letters without a branch, good enough for a hash. The hash looks at the
-// length and four characters only; the few names it does not tell apart are
-// told by the comparison. Equality is exact first (hosts mostly spell names
+// length and the first and last four characters only; the few names it does
+// not tell apart are told by the comparison. Equality is exact first (hosts mostly spell names
 // as declared), then case-insensitive.
 struct FoldHash {
   size_t operator()(std::u16string_view s) const noexcept {
-    size_t n = s.size();
-    if (n == 0) return 0;
-    auto at = [&](size_t i) { return static_cast<size_t>(s[i] | 0x20u); };
-    size_t h = n * 0x9E3779B97F4A7C15ull;
-    h ^= at(0) | at(n / 2) << 16 | at(n - 1) << 32 | at(n > 1 ? 1 : 0) << 48;
-    return h * 0xBF58476D1CE4E5B9ull >> 17;
+    const size_t n = s.size();
+    uint64_t a = 0, b = 0;
+    if (n >= 4) {
+      // The first and the last four code units, case folded all at once.
+      std::memcpy(&a, s.data(), 8);
+      std::memcpy(&b, s.data() + n - 4, 8);
+    } else {
+      for (size_t i = 0; i < n; ++i) a |= static_cast<uint64_t>(s[i]) << (16 * i);
+    }
+    constexpr uint64_t kFold = 0x0020002000200020ull;
+    const uint64_t h = ((a | kFold) ^ ((b | kFold) << 7 | (b | kFold) >> 57)) + n;
+    return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 20);
   }
 };
 // Exact equality four code units at a time: names are short, and a call to

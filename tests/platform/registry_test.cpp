@@ -77,7 +77,7 @@ TEST_F(PlatformRegistry, KeysAreCreatedAlongThePathAndOpenWithoutCase) {
 TEST_F(PlatformRegistry, PathsWithEmptyLevelsOrOverlongNamesAreRefused) {
   const int32_t h = create(kHKeyCurrentUser, u"A");
   struct Case {
-    TextView path;
+    Text path;
     int32_t status;
   };
   const Case cases[] = {
