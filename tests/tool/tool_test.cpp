@@ -6,17 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "qor/automation.h"
 #include "qor/dispatch.h"
-#include "tools/qor/collection.h"
-
 #include "support/test_util.h"
+#include "tools/qor/collection.h"
 
 namespace {
 
@@ -27,22 +24,16 @@ struct Outcome {
 
 class ToolProcess : public ::testing::Test {
  protected:
-  static std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-
   // args is a shell fragment; the tool gets its own prefix so that nothing it
   // does reaches the user's.
   Outcome run(const std::string& args, const std::string& input) const {
     const std::string d = scratch_.path().string();
-    std::ofstream(d + "/in", std::ios::binary) << input;
+    qor::test::writeFile(d + "/in", input);
     const std::string cmd = "cd '" + d + "' && QOR_PREFIX='" + d + "/prefix' '" QOR_TOOL_PATH
                             "' " + args + " <in >out 2>err";
     const int rc = std::system(cmd.c_str());
-    return {slurp(d + "/out"), slurp(d + "/err"), WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
+    return {qor::test::readFile(d + "/out"), qor::test::readFile(d + "/err"),
+            WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
   }
 
   qor::test::ScratchFolder scratch_;

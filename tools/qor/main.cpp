@@ -15,6 +15,7 @@
 #include "batch.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
+#include "qor/version.h"
 #include "reg.h"
 #include "tool_platform.h"
 #include "values.h"
