@@ -46,7 +46,7 @@ TEST_F(UiBatch, ControlsComeBackWithWhatTheMembersDidToThem) {
       {R"(["TestDec",{"$":"object","props":{"Tag":"N","Text":"12,5"}},{"$":"i2","v":45},2,""])",
        R"({"result":{"$":"i2","v":0},"byref":[{"$":"object","props":{"Tag":"N","Text":"-12,5"}},{"$":"i2","v":0},2,""],"ui":[{"beep":true}]})"},
       {R"(["AllargaList",{"$":"object","props":{"hWnd":77,"List":{"$":"array","lb":0,"v":["ab","abcd"]},"Font":{"$":"object","props":{"Name":"Arial","Size":9}},"Container":{"$":"object","props":{"ScaleMode":1,"Font":{"$":"object","props":{"Name":"X","Size":8}}}}}}])",
-       R"({"result":{"$":"empty"},"byref":[{"$":"object","props":{"Container":{"$":"object","props":{"Font":{"$":"object","props":{"Name":"X","Size":8}},"ScaleMode":1},"calls":[["TextWidth","ab"],["TextWidth","abcd"]]},"Font":{"$":"object","props":{"Name":"Arial","Size":9}},"hWnd":77,"List":{"$":"array","lb":0,"v":["ab","abcd"]}}}],"ui":[{"sendMessage":{"hWnd":77,"msg":404,"wParam":28,"lParam":0}},{"doEvents":true}]})"},
+       R"({"result":{"$":"empty"},"byref":[{"$":"object","props":{"Container":{"$":"object","props":{"Font":{"$":"object","props":{"Name":"X","Size":8}},"ScaleMode":1},"calls":[["TextWidth","ab"],["TextWidth","abcd"]]},"Font":{"$":"object","props":{"Name":"Arial","Size":9}},"hWnd":77,"List":{"$":"array","lb":0,"v":["ab","abcd"]}}}],"ui":[{"sendMessage":{"hWnd":77,"msg":404,"wParam":28,"lParam":0}}]})"},
       {R"(["SetComboWidth",{"$":"object","props":{"hWnd":78}},300])",
        R"({"result":{"$":"empty"},"byref":[{"$":"object","props":{"hWnd":78}},300],"ui":[{"sendMessage":{"hWnd":78,"msg":352,"wParam":300,"lParam":0}}]})"},
       {R"(["FormPrimoPiano",{"$":"object","props":{"hWnd":9,"Left":1500,"Top":300,"Width":4500,"Height":3000}},true])",

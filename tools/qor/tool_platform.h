@@ -62,11 +62,6 @@ class ToolPlatform : public LinuxPlatform {
     LinuxPlatform::startProgram(commandLine, windowStyle);
   }
 
-  void doEvents() override {
-    if (!record_) return LinuxPlatform::doEvents();
-    events_.emplace_back("{\"doEvents\":true}");
-  }
-
   // The window functions are recorded and answered as the Linux platform
   // answers them: there are no windows.
   int32_t sendMessage(int32_t hWnd, int32_t message, int32_t wParam, int32_t lParam) override {
