@@ -18,6 +18,12 @@ Rows uiRows() {
       row<&Cl_QOR::SetListHScroll>(u"SetListHScroll", "Sets the width in pixels over which a list box scrolls sideways.", ref(u"Lst_hWnd"), ref(u"Wdt")),
       row<&Cl_QOR::SetComboWidth>(u"SetComboWidth", "Sets the least width in pixels of a combo box's drop-down list.", ref(u"cbo"), ref(u"lWidth")),
 
+      // ---------------------------------------------------------- list export to text
+      row<&Cl_QOR::List2TxtPth>(u"List2TxtPth", "Writes a list's rows to Name_Tag_.TXT in AppPth (the temporary folder) under a title, and opens it in the viewer; Txt_Viewer is viewer|title.", ref(u"Lst_"), opt(ref(u"Txt_Viewer"), u""), opt(ref(u"AppPth"), u""), opt(ref(u"WinStyle"), int32_t{1})),
+      row<&Cl_QOR::List2Txt>(u"List2Txt", "Writes a list's rows to Name_Tag_.TXT and opens it in the viewer (\"*\": none); Txt_Viewer is viewer|folder, the library's folder by default.", ref(u"Lst_"), opt(ref(u"Txt_Viewer"), u""), opt(ref(u"WinStyle"), int32_t{1})),
+      row<&Cl_QOR::Lst2TxtPth>(u"Lst2TxtPth", "List2TxtPth shown normally.", ref(u"Lst_"), opt(ref(u"Txt_Viewer"), u""), opt(ref(u"AppPth"), u"")),
+      row<&Cl_QOR::Lst2Txt>(u"Lst2Txt", "Writes a list's rows beside the library and opens them in Notepad.", ref(u"Lst_")),
+
       // ---------------------------------------------------------- form, input and colour helpers
       row<&Cl_QOR::TimerProc>(u"TimerProc", "A timer callback: stops the timer and, for timer 20480, confirms the dialog on screen with Enter.", val(u"hWnd"), val(u"uMsg"), val(u"idEvent"), val(u"dwTime")),
       row<&Cl_QOR::ejec>(u"ejec", "Writes a form feed to the file open under the number Nf.", ref(u"Nf")),
