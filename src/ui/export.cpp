@@ -44,7 +44,8 @@ void writeList(Cl_QOR& q, HostObject& list, int32_t rows, const Text& file, cons
 
 // The viewer started on the file, when the file is there.
 void showList(Cl_QOR& q, const Text& viewer, const Text& file, int32_t WinStyle) {
-  if (q.FilExist(file)) q.platform().startProgram(u"\"" + viewer + u"\" \"" + file + u"\"", WinStyle);
+  if (!q.FilExist(file)) return;
+  q.platform().startProgram(u"\"" + viewer + u"\" \"" + file + u"\"", WinStyle);
 }
 
 }  // namespace

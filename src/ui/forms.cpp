@@ -88,7 +88,8 @@ std::optional<Text> expectedDialog() {
 // MaxDec, and minus changes the sign of the number in the box instead of
 // typing. A refused key beeps and becomes 0. A comma typed over the whole
 // text empties the box and is let through (KeyA stays 44) with the answer 0.
-int16_t Cl_QOR::TestDec(const Variant& TxB, ByRef<int16_t> KeyA, int16_t MaxDec, const Text& /*Msg*/) {
+int16_t Cl_QOR::TestDec(const Variant& TxB, ByRef<int16_t> KeyA, int16_t MaxDec,
+                        const Text& /*Msg*/) {
   int16_t& key = KeyA.get();
   if (key == kPoint) key = kComma;
   if (MaxDec < 0) MaxDec = 2;
@@ -236,8 +237,8 @@ void Cl_QOR::FadeForm2(const Variant& Frm, int16_t R1, int16_t G1, int16_t B1, b
   form.put(u"DrawStyle", Variant(int16_t{5}));
   form.put(u"AutoRedraw", Variant(true));
   const auto screen = platform().screen();
-  const double h =
-      quotient(controls::doubleOf(form, u"Height"), controls::doubleOf(*screen, u"TwipsPerPixelY")) - 25;
+  const double perPixel = controls::doubleOf(*screen, u"TwipsPerPixelY");
+  const double h = quotient(controls::doubleOf(form, u"Height"), perPixel) - 25;
   const double width = controls::doubleOf(*screen, u"Width") + 2;
   for (double t = 0; t <= 1; t += 0.01) {
     double w1, w2, w3;

@@ -144,10 +144,12 @@ bool Cl_QOR::TestListSelect(const std::shared_ptr<HostObject>& Lst_, ByRef<Text>
 // The width in pixels of row Pos in the list's font, measured by F_00 when it
 // holds an object (a list in a frame: the frame cannot measure), else by the
 // list's container, whose font is lent to the list's and given back.
-int32_t Cl_QOR::GetListWdt(const std::shared_ptr<HostObject>& Lst, int32_t Pos, const Variant& F_00) {
+int32_t Cl_QOR::GetListWdt(const std::shared_ptr<HostObject>& Lst, int32_t Pos,
+                           const Variant& F_00) {
   HostObject& list = need(Lst);
   const Text l = row(list, Pos);
-  HostObject& c = isObject(F_00) ? controls::objectIn(F_00) : controls::objectOf(list, u"Container");
+  HostObject& c =
+      isObject(F_00) ? controls::objectIn(F_00) : controls::objectOf(list, u"Container");
   HostObject& font = controls::objectOf(c, u"Font");
   const Variant name = font.get(u"Name");
   const Variant size = font.get(u"Size");

@@ -7,7 +7,8 @@ namespace {
 constexpr CollectionMember kMembers[] = {
     {u"Col_QOR.Add",
      u"Col_QOR.Add(ByRef DlF_DatMask As Object, Optional ByRef sKey As String = \"\") As Cl_QOR",
-     "Adds a new Cl_QOR holding DlF_DatMask to the batch's collection, under sKey unless it is empty."},
+     "Adds a new Cl_QOR holding DlF_DatMask to the batch's collection, under sKey unless it is "
+     "empty."},
     {u"Col_QOR.Item", u"Col_QOR.Item(ByRef vntIndexKey As Variant) As Cl_QOR (property)",
      "The item of the batch's collection at a position (from 1) or under a key (a text)."},
     {u"Col_QOR.Count", u"Col_QOR.Count As Long (property)",

@@ -73,7 +73,8 @@ inline double textWidth(HostObject& form, const Text& t) {
   Variant arg(t);
   return toDouble(form.call(u"TextWidth", std::span<Variant>(&arg, 1)));
 }
-inline void line(HostObject& form, double x, double y, double width, double height, int32_t colour) {
+inline void line(HostObject& form, double x, double y, double width, double height,
+                 int32_t colour) {
   Variant args[] = {Variant(x), Variant(y), Variant(width), Variant(height), Variant(colour)};
   form.call(u"Line", args);
 }

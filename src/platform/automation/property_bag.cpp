@@ -17,19 +17,6 @@ SafeArray* rows(Variant* v) {
   return &v->array();
 }
 
-// The array with one element inserted (before the 0-based at) or removed.
-void insertAt(SafeArray& a, size_t at, Variant v) {
-  std::vector<Variant> items = std::move(a.data());
-  if (a.elementType() == VarType::String) v = Variant(toText(v));
-  items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::move(v));
-  a = SafeArray::vector(a.lbound(), std::move(items), a.elementType());
-}
-void eraseAt(SafeArray& a, size_t at) {
-  std::vector<Variant> items = std::move(a.data());
-  items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
-  a = SafeArray::vector(a.lbound(), std::move(items), a.elementType());
-}
-
 int32_t countOf(const SafeArray& a) { return static_cast<int32_t>(a.data().size()); }
 
 int32_t trues(const SafeArray& a) {
@@ -103,10 +90,11 @@ void PropertyBag::addItem(std::span<Variant> args) {
     if (at < 0 || at > n) raise(kInvalidCall);
   }
   const auto pos = static_cast<size_t>(at);
-  insertAt(list, pos, Variant(item));
-  if (SafeArray* sel = rows(find(u"Selected"))) insertAt(*sel, std::min(pos, sel->data().size()), Variant(false));
+  list.insert(pos, Variant(item));
+  if (SafeArray* sel = rows(find(u"Selected")))
+    sel->insert(std::min(pos, sel->data().size()), Variant(false));
   if (SafeArray* data = rows(find(u"ItemData")))
-    insertAt(*data, std::min(pos, data->data().size()), Variant(int32_t{0}));
+    data->insert(std::min(pos, data->data().size()), Variant(int32_t{0}));
   if (Variant* count = find(u"ListCount")) *count = Variant(n + 1);
   if (Variant* selected = find(u"ListIndex")) {
     const int32_t i = toLong(*selected);
@@ -122,9 +110,10 @@ void PropertyBag::removeItem(std::span<Variant> args) {
   const int32_t n = list ? countOf(*list) : 0;
   if (at < 0 || at >= n) raise(kInvalidCall);
   const auto pos = static_cast<size_t>(at);
-  eraseAt(*list, pos);
-  if (SafeArray* sel = rows(find(u"Selected")); sel && pos < sel->data().size()) eraseAt(*sel, pos);
-  if (SafeArray* data = rows(find(u"ItemData")); data && pos < data->data().size()) eraseAt(*data, pos);
+  list->erase(pos);
+  if (SafeArray* sel = rows(find(u"Selected")); sel && pos < sel->data().size()) sel->erase(pos);
+  if (SafeArray* data = rows(find(u"ItemData")); data && pos < data->data().size())
+    data->erase(pos);
   if (Variant* count = find(u"ListCount")) *count = Variant(n - 1);
   if (Variant* selected = find(u"ListIndex")) {
     const int32_t i = toLong(*selected);
