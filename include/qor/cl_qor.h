@@ -449,10 +449,54 @@ class QOR_API Cl_QOR {
   Text GrabWinKey();
 
   // ------------------------------------------------------------ list and combo helpers
+  // Controls are used through the host control model (HostObject, by name):
+  // rows are List(i) from 0, counted by ListCount.
+  int32_t QualeCmb(const std::shared_ptr<HostObject>& Cmb, const Text& Txt, int16_t PosPipe = 1);
+  int32_t QualeLst(const std::shared_ptr<HostObject>& Lst, const Text& Txt, int16_t PosPipe = 1);
+  int32_t QualeCmbP(const std::shared_ptr<HostObject>& Cmb, const Text& Txt, int16_t PosPipe = 1,
+                    const Text& Sep = u"|", int32_t StartIdx = 0);
+  int32_t QualeLstP(const std::shared_ptr<HostObject>& Lst, const Text& Txt, int16_t PosPipe = 1,
+                    const Text& Sep = u"|", int32_t StartIdx = 0);
+  int32_t LstFind(const std::shared_ptr<HostObject>& Lst_, const Variant& Cod_0,
+                  ByRef<int16_t> ListStart = int16_t{0}, int16_t PipePos = 1,
+                  const Text& PipeSep = u"|");
+  int16_t QualeOpt(const Variant& T_Opt, ByRef<int16_t> N_Opt = int16_t{0});
+  void Set_CmbPos(const std::shared_ptr<HostObject>& Cmb_, int32_t T_Pos);
+  bool TestListSelect(const std::shared_ptr<HostObject>& Lst_, ByRef<Text> t_Caption = Text(),
+                      bool B_SelToo = true);
+  int32_t GetListWdt(const std::shared_ptr<HostObject>& Lst, int32_t Pos = 0,
+                     const Variant& F_00 = Variant::missing());
+  void AllargaList(const std::shared_ptr<HostObject>& Lst, int32_t Pos = 0,
+                   const Variant& F_00 = Variant::missing());
+  void SetListHScroll(int32_t Lst_hWnd, int32_t Wdt);
+  void SetComboWidth(const std::shared_ptr<HostObject>& cbo, int32_t lWidth);
 
   // ------------------------------------------------------------ list export to text
+  void List2TxtPth(const std::shared_ptr<HostObject>& Lst_, const Text& Txt_Viewer = Text(),
+                   const Text& AppPth = Text(), int32_t WinStyle = 1);
+  void List2Txt(const std::shared_ptr<HostObject>& Lst_, const Text& Txt_Viewer = Text(),
+                int32_t WinStyle = 1);
+  void Lst2TxtPth(const std::shared_ptr<HostObject>& Lst_, const Text& Txt_Viewer = Text(),
+                  const Text& AppPth = Text());
+  void Lst2Txt(const std::shared_ptr<HostObject>& Lst_);
 
   // ------------------------------------------------------------ form, input and colour helpers
+  int16_t TestDec(const Variant& TxB, ByRef<int16_t> KeyA, int16_t MaxDec, const Text& Msg);
+  int16_t LostFocusDate(const Variant& Ctrl);
+  int16_t LostFocusTime(const Variant& Ctrl);
+  void FormPrimoPiano(const std::shared_ptr<HostObject>& Myfrm, bool SetOnTop);
+  void FadeForm2(const Variant& Frm, int16_t R1, int16_t G1, int16_t B1, bool UpDown = true,
+                 ByRef<int16_t> R2 = int16_t{-1}, ByRef<int16_t> G2 = int16_t{-1},
+                 ByRef<int16_t> B2 = int16_t{-1}, int16_t Perc = 0, ByRef<int16_t> R3 = int16_t{-1},
+                 ByRef<int16_t> G3 = int16_t{-1}, ByRef<int16_t> B3 = int16_t{-1});
+  Text Color_Negative(const Text& H_Col);
+  int32_t Luminosity(const Text& H_Col, int32_t Max = 1000);
+  int32_t Txt_Width(int16_t Lun);
+  void ejec(const Variant& Nf);
+  // A timer callback: stops the timer and, for the timer 20480, confirms the
+  // first standard dialog on screen with the Enter key. QOR_DIALOG_TITLE,
+  // when set, names the only dialog to confirm.
+  void TimerProc(int32_t hWnd, int32_t uMsg, int32_t idEvent, int32_t dwTime);
 
  private:
   Platform* platform_;

@@ -1,6 +1,7 @@
 // Everything the members take from the operating system and its runtime goes
 // through Platform: message boxes, beep, pending messages, keystrokes,
-// numbered files, program start, the clock and the mapping of Windows paths.
+// numbered files, program start, the clock, the mapping of Windows paths and
+// the desktop's windows.
 #pragma once
 
 #include <functional>
@@ -351,6 +352,21 @@ class QOR_API Platform {
   // never holds the caller longer. Raises only for a path that cannot be
   // mapped.
   virtual bool downloadToFile(const std::string& url, TextView windowsFile);
+
+  // ---- windows of the desktop, by handle: what the list and form helpers
+  // ask of the window manager. Without a window system there are no windows:
+  // a message reaches nobody (0), no window is found (0), nothing moves (false).
+  // A host with windows installs a platform that reaches them.
+  // SendMessage: the window's answer.
+  virtual int32_t sendMessage(int32_t hWnd, int32_t message, int32_t wParam, int32_t lParam);
+  // SetWindowPos: insertAfter -1 topmost, -2 no longer topmost; pixels.
+  virtual bool setWindowPos(int32_t hWnd, int32_t insertAfter, int32_t x, int32_t y, int32_t width,
+                            int32_t height, int32_t flags);
+  // FindWindow: the first top-level window of the class with that title (any
+  // title when there is none), 0 when there is no such window.
+  virtual int32_t findWindow(const Text& className, const std::optional<Text>& title);
+  virtual bool setForegroundWindow(int32_t hWnd);
+  virtual bool killTimer(int32_t hWnd, int32_t idEvent);
 
  private:
   FileProfile profile_{*this};

@@ -173,6 +173,11 @@ class QOR_API SafeArray {
   const Variant& at(int32_t i) const { return at(std::span<const int32_t>(&i, 1)); }
   // Stores a value, as text when the array holds texts.
   void put(int32_t i, Variant v);
+  // One dimension only (else subscript out of range): an element inserted
+  // before the 0-based offset (stored as put stores it), or removed there;
+  // the later elements move, the upper bound follows.
+  void insert(size_t offset, Variant v);
+  void erase(size_t offset);
 
   std::vector<Variant>& data() { return data_; }
   const std::vector<Variant>& data() const { return data_; }

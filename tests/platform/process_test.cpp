@@ -140,6 +140,23 @@ TEST_F(PlatformProcess, WindowsPathsOfTheProgramAndItsArgumentsAreMapped) {
             (driveC / "Dati" / "Fatture 2006.txt").string() + "\nhttp://x/\n");
 }
 
+TEST_F(PlatformProcess, NotepadIsTheDesktopsTextViewerGivenTheMappedFiles) {
+  const fs::path viewer = dir_ / "viewer.sh";
+  const fs::path out = dir_ / "viewed.txt";
+  makeFile(viewer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out.string() + "'\n",
+           fs::perms::owner_all);
+  qor::test::ScopedEnv chosen("QOR_TEXT_VIEWER", viewer.string());
+  const std::string posix = (dir_ / "Lst_.TXT").string();
+  platform_.startProgram(text("\"notepad.exe\" \"C:\\Temp\\Lst_.TXT\" \"" + dir_.string() +
+                              "\\Lst_.TXT\""),
+                         1);
+  EXPECT_EQ(waitForContent(out),
+            (dir_ / "prefix" / "drive_c" / "Temp" / "Lst_.TXT").string() + "\n" + posix + "\n");
+  qor::test::ScopedEnv missing("QOR_TEXT_VIEWER", "/no/such/viewer");
+  EXPECT_EQ(errorOf([&] { platform_.startProgram(u"C:\\windows\\NOTEPAD a.txt", 1); }),
+            qor::kFileNotFound);
+}
+
 TEST_F(PlatformProcess, TheExplorerIsTheDesktopsFileManagerGivenTheOneFolder) {
   const fs::path driveC = dir_ / "prefix" / "drive_c";
   const fs::path out = dir_ / "manager.txt";

@@ -57,4 +57,33 @@ bool RecordingPlatform::downloadToFile(const std::string& url, TextView windowsF
 
 double RecordingPlatform::now() { return now_ ? *now_ : LinuxPlatform::now(); }
 
+int32_t RecordingPlatform::sendMessage(int32_t hWnd, int32_t message, int32_t wParam,
+                                       int32_t lParam) {
+  messages.push_back(Message{hWnd, message, wParam, lParam});
+  return 0;
+}
+
+bool RecordingPlatform::setWindowPos(int32_t hWnd, int32_t insertAfter, int32_t x, int32_t y,
+                                     int32_t width, int32_t height, int32_t flags) {
+  positions.push_back(WindowPos{hWnd, insertAfter, x, y, width, height, flags});
+  return true;
+}
+
+int32_t RecordingPlatform::findWindow(const Text& className, const std::optional<Text>& title) {
+  searches.push_back(Search{className, title});
+  for (const Window& w : windows)
+    if (w.className == className && (!title || w.title == *title)) return w.hWnd;
+  return 0;
+}
+
+bool RecordingPlatform::setForegroundWindow(int32_t hWnd) {
+  foregrounds.push_back(hWnd);
+  return true;
+}
+
+bool RecordingPlatform::killTimer(int32_t hWnd, int32_t idEvent) {
+  killedTimers.push_back(Timer{hWnd, idEvent});
+  return true;
+}
+
 }  // namespace qor::test

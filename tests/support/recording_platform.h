@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "qor/host.h"
 #include "qor/platform.h"
 
 namespace qor::test {
@@ -38,6 +39,28 @@ class RecordingPlatform : public qor::LinuxPlatform {
     Text commandLine;
     int32_t windowStyle;
   };
+  struct Message {
+    int32_t hWnd, message, wParam, lParam;
+    bool operator==(const Message&) const = default;
+  };
+  struct WindowPos {
+    int32_t hWnd, insertAfter, x, y, width, height, flags;
+    bool operator==(const WindowPos&) const = default;
+  };
+  struct Window {
+    Text className;
+    Text title;
+    int32_t hWnd;
+  };
+  struct Search {
+    Text className;
+    std::optional<Text> title;
+    bool operator==(const Search&) const = default;
+  };
+  struct Timer {
+    int32_t hWnd, idEvent;
+    bool operator==(const Timer&) const = default;
+  };
 
   // Every message box shown, in order.
   std::vector<Box> boxes;
@@ -53,6 +76,19 @@ class RecordingPlatform : public qor::LinuxPlatform {
   std::vector<ListWindow> lists;
   // Every program start asked for, recorded before anything can fail.
   std::vector<Start> starts;
+  // The window functions: every message sent, window moved, window brought
+  // to the foreground and timer killed, in order.
+  std::vector<Message> messages;
+  std::vector<WindowPos> positions;
+  std::vector<int32_t> foregrounds;
+  std::vector<Timer> killedTimers;
+  // The top-level windows findWindow looks through, in order, and every
+  // search it made.
+  std::vector<Window> windows;
+  std::vector<Search> searches;
+  // The screen the members see: the Linux platform's, which a test may change.
+  std::shared_ptr<PropertyBag> display =
+      std::static_pointer_cast<PropertyBag>(LinuxPlatform::screen());
   // Real programs are started only when this is set (as LinuxPlatform does).
   bool runPrograms = false;
   // When set without runPrograms, a program that cannot be found raises 53
@@ -74,6 +110,13 @@ class RecordingPlatform : public qor::LinuxPlatform {
   bool downloadToFile(const std::string& url, TextView windowsFile) override;
   // The pinned time when setNow was called, else the real clock.
   double now() override;
+  int32_t sendMessage(int32_t hWnd, int32_t message, int32_t wParam, int32_t lParam) override;
+  bool setWindowPos(int32_t hWnd, int32_t insertAfter, int32_t x, int32_t y, int32_t width,
+                    int32_t height, int32_t flags) override;
+  int32_t findWindow(const Text& className, const std::optional<Text>& title) override;
+  bool setForegroundWindow(int32_t hWnd) override;
+  bool killTimer(int32_t hWnd, int32_t idEvent) override;
+  std::shared_ptr<HostObject> screen() override { return display; }
 
   // Pins the clock to an automation date; clearNow goes back to the real one.
   void setNow(double serial) { now_ = serial; }

@@ -18,6 +18,7 @@
 #include "qor/version.h"
 #include "support/test_util.h"
 #include "support/tool_run.h"
+#include "tools/qor/collection.h"
 
 namespace {
 
@@ -315,13 +316,15 @@ void ToolProcess::talk(bool nonBlocking) const {
   EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0);
 }
 
-// The listings are the dispatcher's own table, line for line.
+// The listings are the dispatcher's own table, line for line, then the
+// batch collection's members.
 TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
-  std::vector<const qor::dispatch::Member*> members;
-  for (const auto& m : qor::dispatch::members()) members.push_back(&m);
+  std::vector<std::pair<qor::Text, qor::Text>> members;  // name and signature
+  for (const auto& m : qor::dispatch::members()) members.emplace_back(m.name, qor::dispatch::signature(m));
+  for (const auto& c : qor::tool::collectionMembers()) members.emplace_back(c.name, c.signature);
   auto listing = [&] {
     std::string s;
-    for (const auto* m : members) s += qor::toUtf8(qor::dispatch::signature(*m)) + "\n";
+    for (const auto& [name, signature] : members) s += qor::toUtf8(signature) + "\n";
     return s;
   };
   const Outcome inOrder = run("--list", "");
@@ -330,7 +333,7 @@ TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
   EXPECT_LT(inOrder.out.find("\nPoniADes("), inOrder.out.find("\nMettiADes("));
 
   std::sort(members.begin(), members.end(),
-            [](const auto* a, const auto* b) { return qor::lower(a->name) < qor::lower(b->name); });
+            [](const auto& a, const auto& b) { return qor::lower(a.first) < qor::lower(b.first); });
   const Outcome byName = run("--by-name --list", "");
   EXPECT_EQ(byName.out, listing());
   EXPECT_EQ(byName.status, 0);
@@ -342,6 +345,9 @@ TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
   const Outcome help = run("--help mettiades", "");
   EXPECT_EQ(help.out, qor::toUtf8(qor::dispatch::signature(*m)) + "\n  " + m->doc + "\n");
   EXPECT_EQ(help.status, 0);
+  const Outcome collection = run("--help col_qor.count", "");
+  EXPECT_EQ(collection.out,
+            "Col_QOR.Count As Long (property)\n  The number of items in the batch's collection.\n");
 }
 
 // The pipe and binary members in a batch, as a user runs them: results,

@@ -121,10 +121,12 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
     const dispatch::Member* member = dispatch::find(name_);
     std::optional<AutomationError> error;
     Variant result;
-    if (!member)
-      error.emplace(kNoSuchMember);
-    else
+    if (member)
       error = dispatch::tryCall(object_, *member, args_, result);
+    else if (const CollectionMember* c = findCollectionMember(name_))
+      error = collection_.call(*c, args_, result);
+    else
+      error.emplace(kNoSuchMember);
     if (error) {
       writeError(out, error->number(), error->what());
     } else {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "collection.h"
 #include "json.h"
 #include "qor/cl_qor.h"
 #include "tool_platform.h"
@@ -15,7 +16,8 @@ namespace qor::tool {
 // line to line.
 class Answerer {
  public:
-  Answerer(Cl_QOR& object, ToolPlatform& platform) : object_(object), platform_(platform) {}
+  Answerer(Cl_QOR& object, ToolPlatform& platform)
+      : object_(object), platform_(platform), collection_(platform) {}
 
   // Appends the answer (without its line end) to one input line.
   void answer(std::string_view line, std::string& out);
@@ -30,6 +32,7 @@ class Answerer {
 
   Cl_QOR& object_;
   ToolPlatform& platform_;
+  BatchCollection collection_;  // the one Col_QOR of the batch
   JsonDocument call_;
   JsonDocument rest_;  // an argument past those a member can take
   Text name_;

@@ -111,14 +111,15 @@ int callOne(Cl_QOR& object, std::string_view name, const std::vector<std::string
   return finish();
 }
 
+// The members of Cl_QOR, then those of the batch's Col_QOR.
 int list(bool byName) {
-  std::vector<const dispatch::Member*> all;
-  for (const auto& m : dispatch::members()) all.push_back(&m);
+  std::vector<std::pair<Text, Text>> all;  // name and signature
+  for (const auto& m : dispatch::members()) all.emplace_back(m.name, dispatch::signature(m));
+  for (const auto& c : tool::collectionMembers()) all.emplace_back(c.name, c.signature);
   if (byName)
-    std::sort(all.begin(), all.end(), [](const dispatch::Member* a, const dispatch::Member* b) {
-      return lower(a->name) < lower(b->name);
-    });
-  for (const dispatch::Member* m : all) printLine(dispatch::signature(*m));
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return lower(a.first) < lower(b.first); });
+  for (const auto& [name, signature] : all) printLine(signature);
   return finish();
 }
 
@@ -126,6 +127,11 @@ int help(std::string_view name) {
   if (const auto bad = notUtf8(name, {}))
     return automationFailure(AutomationError(kInvalidCall), *bad);
   const dispatch::Member* m = dispatch::find(fromUtf8(name));
+  if (const tool::CollectionMember* c = m ? nullptr : tool::findCollectionMember(fromUtf8(name))) {
+    printLine(c->signature);
+    std::printf("  %s\n", c->doc);
+    return finish();
+  }
   if (!m) return automationFailure(AutomationError(kNoSuchMember), noMember(name));
   printLine(dispatch::signature(*m));
   if (*m->doc) std::printf("  %s\n", m->doc);

@@ -1,11 +1,13 @@
 // The platform the tool runs members on: the Linux one, with the clock pinned
 // when --today asks for it and, in batch mode, the user interface recorded
-// instead of shown, so that a message box never waits for a person. Programs
-// are still started for real.
+// instead of shown, so that a message box never waits for a person; so are the
+// calls on the desktop's windows. Programs are still started for real.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qor/platform.h"
@@ -60,6 +62,44 @@ class ToolPlatform : public LinuxPlatform {
     LinuxPlatform::startProgram(commandLine, windowStyle);
   }
 
+  // The window functions are recorded and answered as the Linux platform
+  // answers them: there are no windows.
+  int32_t sendMessage(int32_t hWnd, int32_t message, int32_t wParam, int32_t lParam) override {
+    if (record_)
+      record("sendMessage", {{"hWnd", hWnd}, {"msg", message}, {"wParam", wParam}, {"lParam", lParam}});
+    return LinuxPlatform::sendMessage(hWnd, message, wParam, lParam);
+  }
+  bool setWindowPos(int32_t hWnd, int32_t insertAfter, int32_t x, int32_t y, int32_t width,
+                    int32_t height, int32_t flags) override {
+    if (record_)
+      record("setWindowPos", {{"hWnd", hWnd}, {"insertAfter", insertAfter}, {"x", x}, {"y", y},
+                              {"width", width}, {"height", height}, {"flags", flags}});
+    return LinuxPlatform::setWindowPos(hWnd, insertAfter, x, y, width, height, flags);
+  }
+  int32_t findWindow(const Text& className, const std::optional<Text>& title) override {
+    const int32_t found = LinuxPlatform::findWindow(className, title);
+    if (record_) {
+      std::string e = "{\"findWindow\":{\"class\":";
+      writeJsonString(e, className);
+      e += ",\"title\":";
+      if (title)
+        writeJsonString(e, *title);
+      else
+        e += "null";
+      e += ",\"found\":" + std::to_string(found) + "}}";
+      events_.push_back(std::move(e));
+    }
+    return found;
+  }
+  bool setForegroundWindow(int32_t hWnd) override {
+    if (record_) events_.push_back("{\"setForegroundWindow\":" + std::to_string(hWnd) + "}");
+    return LinuxPlatform::setForegroundWindow(hWnd);
+  }
+  bool killTimer(int32_t hWnd, int32_t idEvent) override {
+    if (record_) record("killTimer", {{"hWnd", hWnd}, {"idEvent", idEvent}});
+    return LinuxPlatform::killTimer(hWnd, idEvent);
+  }
+
   void listWindow(const Text& caption, const Text& tag, const Text& help,
                   const std::vector<Text>& lines) override {
     if (!record_) return LinuxPlatform::listWindow(caption, tag, help, lines);
@@ -93,6 +133,22 @@ class ToolPlatform : public LinuxPlatform {
       case MsgIcon::None: break;
     }
     return "none";
+  }
+
+  // {"name":{"field":n,...}}
+  void record(const char* name, std::initializer_list<std::pair<const char*, int32_t>> fields) {
+    std::string e = "{\"";
+    e += name;
+    e += "\":{";
+    bool first = true;
+    for (const auto& [field, value] : fields) {
+      if (!std::exchange(first, false)) e += ',';
+      e += '"';
+      e += field;
+      e += "\":" + std::to_string(value);
+    }
+    e += "}}";
+    events_.push_back(std::move(e));
   }
 
   bool record_;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "qor/dates.h"
@@ -252,13 +253,27 @@ Variant fromJsonAt(JsonValue j, int depth) {
     return arrayFromJson(j, depth);
   }
   if (tag.equals("object")) {
-    allow({"props"});
+    allow({"props", "calls"});
     auto bag = std::make_shared<PropertyBag>();
     JsonValue props = j;
     if (j.member("props", props)) {
       if (!props.is(K::Object)) badValue("object \"props\" is a JSON object");
       for (const JsonMember m : props.members())
         bag->set(m.name.text(), fromJsonAt(m.value, depth + 1));
+    }
+    JsonValue calls = j;
+    if (j.member("calls", calls)) {
+      if (!calls.is(K::Array)) badValue("object \"calls\" is a list of [\"Name\", arg, ...]");
+      for (const JsonValue c : calls.items()) {
+        if (!c.is(K::Array) || c.empty() || !c.front().is(K::String))
+          badValue("object \"calls\" is a list of [\"Name\", arg, ...]");
+        PropertyBag::Call call{c.front().text(), {}};
+        bool first = true;
+        for (const JsonValue a : c.items()) {
+          if (!std::exchange(first, false)) call.args.push_back(fromJsonAt(a, depth + 1));
+        }
+        bag->addCall(std::move(call));
+      }
     }
     return Variant(Variant::Object(std::move(bag)));
   }
@@ -315,7 +330,8 @@ struct Writer {
       return;
     }
     out += R"({"$":"object","props":{)";
-    if (const auto* bag = dynamic_cast<const PropertyBag*>(o.get())) {
+    const auto* bag = dynamic_cast<const PropertyBag*>(o.get());
+    if (bag) {
       bool first = true;
       for (const auto& [name, v] : bag->properties()) {
         if (!first) out += ',';
@@ -325,7 +341,24 @@ struct Writer {
         writeVariant(out, v);
       }
     }
-    out += "}}";
+    out += '}';
+    if (bag && !bag->calls().empty()) {
+      // The methods called on it, each as [name, arg, ...].
+      out += R"(,"calls":[)";
+      bool first = true;
+      for (const PropertyBag::Call& c : bag->calls()) {
+        if (!std::exchange(first, false)) out += ',';
+        out += '[';
+        writeJsonString(out, c.name);
+        for (const Variant& a : c.args) {
+          out += ',';
+          writeVariant(out, a);
+        }
+        out += ']';
+      }
+      out += ']';
+    }
+    out += '}';
   }
   void operator()(const ArrayBox& box) const {
     const SafeArray& a = box.get();

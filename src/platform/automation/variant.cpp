@@ -99,4 +99,17 @@ void SafeArray::put(int32_t i, Variant v) {
     slot = std::move(v);
 }
 
+void SafeArray::insert(size_t offset, Variant v) {
+  if (dims() != 1 || offset > data_.size() || bounds_[0].count == INT32_MAX) raise(kSubscript);
+  if (element_ == VarType::String && !v.isText()) v = Variant(toText(v));
+  data_.insert(data_.begin() + static_cast<std::ptrdiff_t>(offset), std::move(v));
+  ++bounds_[0].count;
+}
+
+void SafeArray::erase(size_t offset) {
+  if (dims() != 1 || offset >= data_.size()) raise(kSubscript);
+  data_.erase(data_.begin() + static_cast<std::ptrdiff_t>(offset));
+  --bounds_[0].count;
+}
+
 }  // namespace qor

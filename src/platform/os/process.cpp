@@ -66,17 +66,25 @@ constexpr int kExecFailed = 2;
   ::_exit(127);
 }
 
-// The Windows file explorer, named bare or by a Windows path ("EXPLORER",
-// "explorer.exe", "C:\windows\explorer.exe"): the desktop's file manager
-// stands in for it.
-bool isExplorer(TextView program) {
+// Whether a program named the Windows way (bare or by a Windows path) is
+// the one of that name, with or without ".EXE", in any case.
+bool isWindowsProgram(TextView program, TextView name) {
   bool windowsName = program.find(u'/') == TextView::npos;
   if (!windowsName) return false;
   size_t cut = program.find_last_of(u"\\:");
-  TextView name = cut == TextView::npos ? program : program.substr(cut + 1);
-  Text u = upper(name);
-  return u == u"EXPLORER" || u == u"EXPLORER.EXE";
+  Text u = upper(cut == TextView::npos ? program : program.substr(cut + 1));
+  if (TextView(u).ends_with(u".EXE")) u.resize(u.size() - 4);
+  return u == name;
 }
+
+// The Windows file explorer, named bare or by a Windows path ("EXPLORER",
+// "explorer.exe", "C:\windows\explorer.exe"): the desktop's file manager
+// stands in for it.
+bool isExplorer(TextView program) { return isWindowsProgram(program, u"EXPLORER"); }
+
+// Notepad, the Windows text viewer ("NOTEPAD.EXE", "C:\windows\notepad.exe"):
+// the desktop's viewer for text files stands in for it.
+bool isNotepad(TextView program) { return isWindowsProgram(program, u"NOTEPAD"); }
 
 // The folder an explorer command line names: what follows the program and
 // the explorer's options ("/e,", "/root,", "/n," and the like), blanks
@@ -115,10 +123,10 @@ Text explorerFolder(TextView line) {
   return Text(rest);
 }
 
-// The desktop's file manager: QOR_FILE_MANAGER, else xdg-open, which opens a
-// folder with the user's chosen one.
-std::string fileManager() {
-  const char* v = std::getenv("QOR_FILE_MANAGER");
+// A program the desktop provides: the one the variable names, else xdg-open,
+// which opens a folder or a file with the user's chosen application.
+std::string desktopProgram(const char* variable) {
+  const char* v = std::getenv(variable);
   std::string name = v && *v ? v : "xdg-open";
   if (name.find('/') != std::string::npos) {
     if (!isExecutableFile(name)) raise(kFileNotFound);
@@ -128,9 +136,10 @@ std::string fileManager() {
 }
 
 // A Windows path given to a program is only useful to it mapped; one on a
-// drive that is not mapped goes as it is.
-std::string programArgument(Platform& p, const Text& word) {
-  if (isDrivePath(word)) {
+// drive that is not mapped goes as it is. A program that takes only files
+// has every argument mapped.
+std::string programArgument(Platform& p, const Text& word, bool file = false) {
+  if (file || isDrivePath(word)) {
     try {
       return p.hostPath(word);
     } catch (const AutomationError&) {
@@ -227,7 +236,8 @@ Text quoteArgument(TextView argument) {
 
 std::string findProgram(Platform& platform, TextView program) {
   if (program.empty()) raise(kFileNotFound);
-  if (isExplorer(program)) return fileManager();
+  if (isExplorer(program)) return desktopProgram("QOR_FILE_MANAGER");
+  if (isNotepad(program)) return desktopProgram("QOR_TEXT_VIEWER");
   bool bare = program.find_first_of(u"\\/") == TextView::npos &&
               !(program.size() >= 2 && program[1] == u':');
   if (bare) return searchPath(toUtf8(program));
@@ -260,6 +270,10 @@ void LinuxPlatform::startProgram(const Text& commandLine, int32_t /*windowStyle*
     } else {
       args.push_back(programArgument(*this, folder));
     }
+  } else if (isNotepad(words[0])) {
+    // Notepad's arguments are files: every one mapped, a POSIX path holding
+    // "\" separators as well.
+    for (size_t k = 1; k < words.size(); ++k) args.push_back(programArgument(*this, words[k], true));
   } else {
     for (size_t k = 1; k < words.size(); ++k) args.push_back(programArgument(*this, words[k]));
   }
