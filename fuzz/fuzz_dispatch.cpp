@@ -81,6 +81,7 @@ class QuietPlatform : public qor::LinuxPlatform {
   void doEvents() override {}
   void sendKeys(const qor::Text&) override {}
   void startProgram(const qor::Text&, int32_t) override {}
+  bool downloadToFile(const std::string&, qor::TextView) override { return false; }  // no network
   void listWindow(const qor::Text&, const qor::Text&, const qor::Text&,
                   const std::vector<qor::Text>&) override {}
   double now() override { return 45292.5; }  // 1 January 2024, noon: runs repeat exactly

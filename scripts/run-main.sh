@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build -- qor qor_static qor_tool
+scripts/build.sh build -- libqor.so qor_static qor_tool  # the shared library by its file: "qor" is the tool
 
 export QOR_PREFIX=${QOR_PREFIX:-$(mktemp -d)}
 show() { printf '$ %s\n' "$*"; "$@"; echo; }

@@ -216,10 +216,56 @@ class QOR_API Cl_QOR {
   void UserInit();
 
   // ------------------------------------------------------------ date masks and conversions
+  Text FormattaData(const Variant& sData);
+  Text FmtData(int16_t dd, int16_t mm, int16_t yy);
+  Text Cal2Dat(int16_t d, int16_t M, int16_t Y);
+  double Date20(ByRef<Variant> S);
+  Text Zero2Date(const Variant& Zz);
+  Text Zero2DateBl(const Variant& Zz);
+  Text Date2Mask(const Variant& Data);
+  int32_t Msk2Date(const Text& Msk);
+  int32_t Msk2Dat(const Text& Msk);
+  Text Msk2Str(const Text& Msk);
+  DateValue Msk2VarDate(const Text& Msk_0);
+  int16_t Msk2Day(const Text& Msk);
+  int16_t Msk2Mon(const Text& Msk);
+  int16_t Msk2Yea(const Text& Msk);
+  Text GbDate(const Text& sData);
+  Text Date2Sort(const Variant& Data, const Text& Sep = u"/");
+  Text Dat2Str(DateValue Dat_);
+  Text Dat2ANSI(DateValue Dat_);
+  Text Dat2ANSIFull(DateValue Dat_);
+  DateValue ToDate(const Text& cData, DateValue Defau = DateValue{0});
+  // Internal (not published): a typed date completed to "dd/mm/yyyy" and
+  // written back; on failure a beep and the text as it came.
+  Text FixDateMask(ByRef<Variant> value);
 
   // ------------------------------------------------------------ calendar arithmetic and names
+  Text IniMese(const Variant& Data);
+  Text FinMese(const Variant& Data);
+  Text IniAnno(const Variant& Data);
+  Text FinAnno(const Variant& Data);
+  bool IsFineMese(const Variant& Giorno);
+  bool Is_FineMese(ByRef<DateValue> Gior = DateValue{0});
+  bool Is_IniMese(ByRef<DateValue> Gior = DateValue{0});
+  Text AddMesi(const Variant& Data, int16_t N_Mesi);
+  int32_t ContaMesi(DateValue Dat_Ini, DateValue Dat_Fin);
+  int16_t GiorniAFineMese(DateValue Oggi);
+  int16_t DOW(const Variant& Data);
+  Text Date2Lun(const Variant& Data);
+  Text Date2Dom(const Variant& Data);
+  Text Date2WikDay(const Variant& v_Data);
+  Text Num2Mes(int16_t NuMes);
+  int16_t Mese2Num(const Text& p_Mese);
+  int32_t Dat_Diff(const Text& Dat_Prima, const Text& Dat_Dopo);
 
   // ------------------------------------------------------------ times of day and durations
+  Text Min2hh(ByRef<int32_t> tt, int16_t Lun = 0);
+  int32_t Hh2Min(DateValue Hh, int16_t Lun = 0);
+  int32_t Hh2Sec(const Text& P_Hh);
+  Text Sec2Hh(int32_t L_Sec);
+  Text Ora_Diff(const Text& O_Ini, const Text& O_Fin, const Text& Sep = u":");
+  Text HeadPrtDate(const Text& Hed, int32_t NPage);
 
   // ------------------------------------------------------------ pipe record fields
   // Fields of a record separated by Sep (one or more characters), from 1.
@@ -282,12 +328,80 @@ class QOR_API Cl_QOR {
   int16_t BCheck_Code32(const Text& BCode, En_EANType BType = EanT_Ean8);
 
   // ------------------------------------------------------------ INI file values
+  // INI files through the platform's private-profile functions; a bare file
+  // name is in the Windows folder. Writers return nonzero when stored.
+  int32_t WritePrivateProfileInt(const Text& lpAppName, const Text& lpKeyName,
+                                 const Variant& lpValore, const Text& lpFileName);
+  int32_t SAVEPrivateString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpString,
+                            const Text& lpFileName);
+  Text LOADPrivateString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpStd,
+                         const Text& lpFileName);
+  int32_t SAVEPrivateInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpNumber,
+                         const Text& lpFileName);
+  int32_t LOADPrivateInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStdNumber,
+                         const Text& lpFileName);
+  int32_t SAVEPrivateDbl(const Text& lpParagraf, const Text& lpKeyName, double lpNumber,
+                         const Text& lpFileName);
+  double LOADPrivateDbl(const Text& lpParagraf, const Text& lpKeyName, double lpStdNumber,
+                        const Text& lpFileName);
+  int32_t SAVEPrivateDate(const Text& lpParagraf, const Text& lpKeyName, const Text& lpDate,
+                          const Text& lpFileName);
+  double LOADPrivateDate(const Text& lpParagraf, const Text& lpKeyName, double lpDate,
+                         const Text& lpFileName);
+  int32_t LOADPrivateChk(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStd,
+                         const Text& lpFileName);
+  int32_t SAVEPrivateChk(const Text& lpParagraf, const Text& lpKeyName,
+                         const std::shared_ptr<HostObject>& Chk_, const Text& lpFileName);
 
   // ------------------------------------------------------------ registry access
+  // The registry through the platform's registry functions, names and data
+  // in the ANSI code page. Handles are the caller's until RegCloseKey.
+  bool RegOpenKey(int32_t KeyRoot, const Text& KeyName, int32_t& phkResult);
+  bool RegCreateKey(int32_t hKey, const Text& lpszSubKeyPermanent,
+                    const Text& lpszSubKeyRemovable, int32_t& phkResult);
+  bool RegCloseKey(int32_t hKey);
+  bool RegDeleteKey(int32_t hKey, const Text& lpszSubKey);
+  bool RegDeleteValue(int32_t hKey, const Text& lpValueName);
+  bool RegSetNumericValue(int32_t hKey, const Text& strValueName, int32_t TypeOfData, int32_t lData);
+  bool RegSetStringValue(int32_t hKey, const Text& strValueName, const Text& strData);
+  Variant GetRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue);
+  Variant RegEnumValue(int32_t hKey, int32_t& NumValues);
+  Variant RegEnumKey(int32_t hKey);
+  Text RegRead(const Text& R_KeyFull, const Text& Sep = u"\\");
+  // Internal (not published): one value as text ("&h" and hex digits for a
+  // REG_DWORD); false, with Value empty, when the key or value cannot be read.
+  bool ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue, Text& Value);
 
   // ------------------------------------------------------------ application settings store
+  // Values under HKEY_LOCAL_MACHINE\SOFTWARE\VASKEN_Tiam\<Appl>\<Folder>; every
+  // read leaves seven lines in C:\JXRegistry_LOGz.txt.
+  Variant GetJXRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue);
+  Variant GetJXReg(const Variant& Appl, const Variant& Folder, const Text& NomeVar,
+                   const Variant& Std);
+  bool SetJXReg(const Variant& Appl, const Variant& Folder, const Text& NomeVar,
+                const Variant& val, JXReg_Enum TipoVar);
+  int32_t SAVERegString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpString,
+                        const Text& lpRegINI);
+  Text LOADRegString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpStd,
+                     const Text& lpRegINI);
+  int32_t SAVERegInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpLong,
+                     const Text& lpRegINI);
+  int32_t LOADRegInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStd,
+                     const Text& lpRegINI);
+  int32_t SAVERegNumber(const Text& lpParagraf, const Text& lpKeyName, int32_t lpLong,
+                        const Text& lpRegINI);
+  double LOADRegNumber(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStd,
+                       const Text& lpRegINI);
+  int32_t SAVERegDate(const Text& lpParagraf, const Text& lpKeyName, const Variant& lpDate,
+                      const Text& lpRegINI);
+  DateValue LOADRegDate(const Text& lpParagraf, const Text& lpKeyName, const Variant& lpStd,
+                        const Text& lpRegINI);
 
   // ------------------------------------------------------------ form geometry
+  // The state, position and size of a host form, one record per form in the
+  // section "FormSize" of DLLQor.ini in the Windows folder.
+  void FormSizeLOAD(const std::shared_ptr<HostObject>& Frm, int32_t& H0, int32_t& W0);
+  void FormSizeSAVE(const std::shared_ptr<HostObject>& Frm);
 
   // ------------------------------------------------------------ paths and files
   Text OnlyName(const Text& FilFul);
@@ -304,16 +418,28 @@ class QOR_API Cl_QOR {
   Text GetStrFile(const Variant& Nf, ByRef<Variant> St, const Variant& Nc, bool Rev = false);
 
   // ------------------------------------------------------------ shell launching
+  Text Ext2Pgm(const Text& T_Ext);
+  void ApriSito(const Text& www);
+  void EsploraCartella(const Text& Pth, bool Radice = false);
 
   // ------------------------------------------------------------ debug log
+  void Dbg_Log(const Variant& Txt_Log, bool B_First = false, const Text& T_File = Text(),
+               bool HasFullPath = false);
 
   // ------------------------------------------------------------ system information
+  Text GetSysDir(En_SysDir QualeDir, bool EndBar = false);
+  // Over the version facts of the prefix's registry.
+  Text GetWindowsBit();
+  Text GetWindowsVer();
   Text GetPCName();
   Text GetWinUserName();
   int16_t GetProviderType(const Text& Cn_String);
   Text GetIP();
   bool SaveIP();
   Text SaveIP2Str(const Text& AppPth = Text());
+  bool Is_ThemeActive();
+  bool Check_DLL();
+  bool Test_DLL();
 
   // ------------------------------------------------------------ product key
   // The product key of the installed system is not there to read on this

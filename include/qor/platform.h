@@ -142,6 +142,10 @@ class QOR_API Registry {
   virtual int32_t enumValue(int32_t key, uint32_t index, Text& name, uint32_t& kind,
                             std::string& data) = 0;
   virtual int32_t enumKey(int32_t key, uint32_t index, Text& name) = 0;
+  // Opens the sub-key, queries the value and closes the key again, as one
+  // call: the status of the open when it fails, else that of the query.
+  virtual int32_t queryKeyValue(int32_t key, TextView subKey, TextView name, uint32_t& kind,
+                                std::string& data);
   // Runs the calls the body makes as one transaction: all of them or, when
   // the body returns a status other than kRegOk or throws, none.
   virtual int32_t atomically(const std::function<int32_t()>& body) { return body(); }
@@ -278,6 +282,10 @@ class QOR_API Platform {
   virtual Registry& registry();
   // The private-profile functions.
   virtual Profile& profile() { return profile_; }
+  // The primary display as the host's Screen object: Width and Height in
+  // twips, TwipsPerPixelX and TwipsPerPixelY. Without a display of its own
+  // the platform answers for 1920 by 1080 pixels of 15 twips.
+  virtual std::shared_ptr<HostObject> screen();
 
   // ---- file system, as the runtime's Dir, FileLen, Kill and MkDir see it.
   // Windows paths are mapped by hostPath; a name holding a character Windows

@@ -202,8 +202,8 @@ TEST(Conversions, ValueArithmeticKeepsTheRuntimesResultKinds) {
   };
   for (const Case& c : cases) {
     const Variant r = c.add ? addValues(c.a, c.b) : subtractValues(c.a, c.b);
-    EXPECT_TRUE(r.sameAs(c.expected)) << toUtf8(textForm(c.a)) << (c.add ? " + " : " - ")
-                                      << toUtf8(textForm(c.b)) << " = " << toUtf8(textForm(r));
+    EXPECT_EQ(r, c.expected) << ::testing::PrintToString(c.a) << (c.add ? " + " : " - ")
+                             << ::testing::PrintToString(c.b);
   }
   EXPECT_EQ(errorOf([] { addValues(Variant(1e308), Variant(1e308)); }), 6);
   resetRegional();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <optional>
 #include <string>
 
 #include "qor/automation.h"
@@ -112,15 +110,9 @@ TEST(Regional, TextsThatAreNotSettings) {
 TEST(Regional, SetFromTextRaisesInvalidCallWithTheReason) {
   setRegional("it-IT;sTime=.");
   EXPECT_EQ(regional().timeSeparator, u'.');
-  try {
-    setRegional("it-IT;iDate=9");
-    ADD_FAILURE() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), 5);
-    EXPECT_EQ(e.description(),
-              "Invalid procedure call or argument (iDate is 0 (month-day-year), 1 "
-              "(day-month-year) or 2 (year-month-day), not '9')");
-  }
+  EXPECT_EQ(test::errorTextOf([] { setRegional("it-IT;iDate=9"); }),
+            "5 Invalid procedure call or argument (iDate is 0 (month-day-year), 1 "
+            "(day-month-year) or 2 (year-month-day), not '9')");
   EXPECT_EQ(regional().timeSeparator, u'.');  // a refused text changes nothing
   resetRegional();
 }
@@ -128,33 +120,21 @@ TEST(Regional, SetFromTextRaisesInvalidCallWithTheReason) {
 // QOR_REGIONAL takes the same text; one the library cannot read is error 5 on
 // every use, never silently Italian.
 TEST(Regional, EnvironmentText) {
-  const char* saved = std::getenv("QOR_REGIONAL");
-  const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
   resetRegional();
-  ::setenv("QOR_REGIONAL", "EN-us;sDate=-", 1);
+  test::ScopedEnv english("QOR_REGIONAL", "EN-us;sDate=-");
   EXPECT_EQ(regional().name, "en-US;sDate=-");
   EXPECT_EQ(dateText(39076, regional()), u"12-25-2006");
   resetRegional();
-  ::setenv("QOR_REGIONAL", "fr-FR", 1);
+  test::ScopedEnv unknown("QOR_REGIONAL", "fr-FR");
   for (int i = 0; i < 2; ++i) {
-    try {
-      regional();
-      ADD_FAILURE() << "no error";
-    } catch (const AutomationError& e) {
-      EXPECT_EQ(e.number(), 5);
-      EXPECT_EQ(e.description(),
-                "Invalid procedure call or argument (QOR_REGIONAL: unknown regional settings "
-                "'fr-FR' (presets: it-IT, en-US))");
-    }
+    EXPECT_EQ(test::errorTextOf([] { regional(); }),
+              "5 Invalid procedure call or argument (QOR_REGIONAL: unknown regional settings "
+              "'fr-FR' (presets: it-IT, en-US))");
   }
   // Settings set by the host win over the environment.
   setRegional(*regionalPreset("it-IT"));
   EXPECT_EQ(regional().name, "it-IT");
   resetRegional();
-  if (before)
-    ::setenv("QOR_REGIONAL", before->c_str(), 1);
-  else
-    ::unsetenv("QOR_REGIONAL");
 }
 
 TEST(Regional, DateTextFollowsThePatterns) {

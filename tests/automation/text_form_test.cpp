@@ -101,20 +101,9 @@ TEST_F(TextForm, VariantsJoinedToTheEmptyText) {
   EXPECT_EQ(textForm(Variant(u"x")), u"x");
   for (const Variant& bad : {Variant::missing(), Variant(SafeArray::vector(0, {Variant(1)})),
                              Variant(Variant::Object())}) {
-    try {
-      textForm(bad);
-      ADD_FAILURE() << "no error";
-    } catch (const AutomationError& e) {
-      EXPECT_EQ(e.number(), 13);
-    }
+    EXPECT_EQ(test::errorOf([&] { textForm(bad); }), 13);
   }
-  try {
-    toText(Variant::null());
-    ADD_FAILURE() << "no error";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), 94);
-    EXPECT_STREQ(e.what(), "Invalid use of Null");
-  }
+  EXPECT_EQ(test::errorTextOf([] { toText(Variant::null()); }), "94 Invalid use of Null");
   resetRegional();
 }
 

@@ -146,7 +146,7 @@ TEST_F(HexTest, Int2BinRoundsDownAndCapsTheCallersValue) {
     SCOPED_TRACE(toUtf8(textForm(c.value)));
     Variant v = c.value;
     EXPECT_EQ(q.Int2Bin(v), c.bits.text());
-    EXPECT_TRUE(v.sameAs(c.after)) << toUtf8(textForm(v));
+    EXPECT_EQ(v, c.after);
   }
   Variant null = Variant::null(), text = Variant(u"abc"), low = Variant(-2147483649.0);
   EXPECT_EQ(errorOf([&] { q.Int2Bin(null); }), kInvalidNull);
@@ -228,8 +228,8 @@ TEST_F(HexTest, ByName) {
   for (auto& c : cases) {
     SCOPED_TRACE(toUtf8(c.name));
     std::vector<Variant> args = c.args;
-    EXPECT_TRUE(dispatch::call(q, c.name, args).sameAs(c.result));
-    for (size_t i = 0; i < args.size(); ++i) EXPECT_TRUE(args[i].sameAs(c.after[i])) << i;
+    EXPECT_EQ(dispatch::call(q, c.name, args), c.result);
+    for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(args[i], c.after[i]) << i;
   }
   std::vector<Variant> bad = {u"G1"};
   EXPECT_EQ(errorOf([&] { dispatch::call(q, u"h2s", bad); }), kTypeMismatch);

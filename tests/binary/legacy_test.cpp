@@ -106,11 +106,11 @@ TEST_F(LegacyTest, CvdMbfReadsMicrosoftBinaryFormat) {
 
 TEST_F(LegacyTest, ByName) {
   std::vector<Variant> mbf = {bytes({0, 0, 0x20, 0x84})};
-  EXPECT_TRUE(dispatch::call(q, u"CvdMbf", mbf).sameAs(Variant(10.0)));
+  EXPECT_EQ(dispatch::call(q, u"CvdMbf", mbf), Variant(10.0));
   std::vector<Variant> ieee = {bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x7F})};
   EXPECT_EQ(errorOf([&] { dispatch::call(q, u"Cvd", ieee); }), kOverflow);
   std::vector<Variant> integer = {bytes({0x34, 0x12})};
-  EXPECT_TRUE(dispatch::call(q, u"Cvi", integer).sameAs(Variant(int16_t{4660})));
+  EXPECT_EQ(dispatch::call(q, u"Cvi", integer), Variant(int16_t{4660}));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
 #include "support/recording_platform.h"
+#include "support/scratch.h"
 
 using namespace qor;
 
@@ -66,8 +68,24 @@ std::vector<Variant> kinds() {
   };
 }
 
+// The current folder for the life of the object: the members take relative
+// paths (folders to create, files to write) from it, so they land in the
+// test's own scratch folder.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& p) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(p);
+  }
+  ~InFolder() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
 TEST(EveryKind, NoMemberFailsOtherThanWithAnAutomationError) {
   setRegional(*regionalPreset("it-IT"));
+  test::ScratchPrefix scratch;
+  InFolder here(scratch.dir());
   test::RecordingPlatform platform;
   Cl_QOR obj(platform);
   const auto all = kinds();

@@ -88,14 +88,8 @@ TEST(Collection, FailuresLeaveTheCollectionAsItWas) {
 
 TEST(Collection, ADuplicateKeyAddsNothing) {
   Three t;
-  std::string description;
-  try {
-    t.col.Add(nullptr, u"a");
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), 457);
-    description = e.description();
-  }
-  EXPECT_EQ(description, "This key is already associated with an element of this collection");
+  EXPECT_EQ(test::errorTextOf([&] { t.col.Add(nullptr, u"a"); }),
+            "457 This key is already associated with an element of this collection");
   EXPECT_EQ(t.order(), (std::vector<Cl_QOR*>{t.a.get(), t.b.get(), t.c.get()}));
   t.col.Add(nullptr);  // items without a key never clash
   t.col.Add(nullptr, u"");

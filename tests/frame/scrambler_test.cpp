@@ -1,53 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 
 #include "qor/cl_qor.h"
 #include "support/test_util.h"
 
 using namespace qor;
 using test::errorOf;
+using test::errorTextOf;
 
 namespace {
 
-// Each test starts with the scrambler's settings unset and leaves them as it
-// found them.
+// Each test starts with the scrambler's settings unset; the values they had
+// come back after it.
 class Scrambler : public ::testing::Test {
  protected:
   static constexpr const char* kNames[] = {"QOR_PWD_MASK", "QOR_PWD_STEP", "QOR_USR_PDUMMY", "QOR_USR_GOD",
                                            "QOR_USR_PGOD"};
-  void SetUp() override {
-    for (size_t i = 0; i < std::size(kNames); ++i) {
-      if (const char* v = std::getenv(kNames[i])) saved_[i] = v;
-    }
-    clear();
-  }
-  void TearDown() override {
-    for (size_t i = 0; i < std::size(kNames); ++i) {
-      if (saved_[i]) ::setenv(kNames[i], saved_[i]->c_str(), 1);
-      else ::unsetenv(kNames[i]);
-    }
-  }
   static void set(const char* name, const char* value) { ::setenv(name, value, 1); }
   static void clear() {
     for (const char* n : kNames) ::unsetenv(n);
-  }
-  // The error's description, empty when the call succeeds.
-  template <class F>
-  static std::string descriptionOf(F&& f) {
-    try {
-      f();
-    } catch (const AutomationError& e) {
-      return std::to_string(e.number()) + " " + e.description();
-    }
-    return {};
   }
 
   Cl_QOR o;
 
  private:
-  std::optional<std::string> saved_[std::size(kNames)];
+  test::ScopedEnv unset_[std::size(kNames)] = {{kNames[0], nullptr}, {kNames[1], nullptr}, {kNames[2], nullptr},
+                                             {kNames[3], nullptr}, {kNames[4], nullptr}};
 };
 
 TEST_F(Scrambler, ScrambledFormsWithTheDefaultMaskAndStep) {
@@ -122,8 +101,8 @@ TEST_F(Scrambler, ASettingOutOfRangeIsRefusedWithoutShowingIt) {
   for (const auto& [name, value, expected] : cases) {
     clear();
     set(name, value);
-    EXPECT_EQ(descriptionOf([&] { o.PwdCrypt(u"abc"); }), expected) << name << "=" << value;
-    EXPECT_EQ(descriptionOf([&] { o.PwdDeCrypt(u"abc"); }), expected) << name << "=" << value;
+    EXPECT_EQ(errorTextOf([&] { o.PwdCrypt(u"abc"); }), expected) << name << "=" << value;
+    EXPECT_EQ(errorTextOf([&] { o.PwdDeCrypt(u"abc"); }), expected) << name << "=" << value;
   }
   // The empty text needs no parameters.
   EXPECT_EQ(o.PwdCrypt(u""), u"");
@@ -149,7 +128,7 @@ TEST_F(Scrambler, UserInitRefusesAValueThatIsNotHexadecimal) {
   for (const char* bad : {"DA3", "DAZZ", "D A"}) {
     set("QOR_USR_GOD", bad);
     o.Usr_God(u"old");
-    EXPECT_EQ(descriptionOf([&] { o.UserInit(); }), "5 QOR_USR_GOD does not hold pairs of hexadecimal digits")
+    EXPECT_EQ(errorTextOf([&] { o.UserInit(); }), "5 QOR_USR_GOD does not hold pairs of hexadecimal digits")
         << bad;
     EXPECT_EQ(o.Usr_God(), u"old");
   }

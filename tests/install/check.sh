@@ -3,8 +3,8 @@
 #   check.sh BUILD_DIR CXX LIBDIR VERSION [FLAGS]
 # installs the build into a scratch prefix, builds the consumer through
 # find_package(qor) (shared and static) and through pkg-config, runs the three
-# and the installed tool, and checks that the shared library exports the
-# public API only. FLAGS are the sanitizer flags the library was built with.
+# and the installed tool, compiles each installed header on its own, and
+# checks that the shared library exports the public API only. FLAGS are the sanitizer flags the library was built with.
 set -euo pipefail
 build=$1 cxx=$2 libdir=$3 version=$4 flags=${5:-}
 flags=${flags//;/ }
@@ -46,6 +46,14 @@ done
 
 got=$("$prefix/bin/qor" MettiInCentro ab 5)
 [ "$got" = "  ab " ] || { printf 'installed qor printed [%s]\n' "$got"; status=1; }
+
+# Every installed header compiles on its own.
+for header in "$prefix"/include/qor/*.h; do
+  if ! printf '#include "qor/%s"\n' "${header##*/}" |
+      "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror -I"$prefix/include" -x c++ - ; then
+    echo "qor/${header##*/} does not compile on its own"; status=1
+  fi
+done
 
 # Every exported symbol is one of the library's own.
 foreign=$(nm -D --defined-only -C "$prefix/$libdir/libqor.so" | cut -d' ' -f3- |

@@ -117,11 +117,11 @@ TEST_F(PipeRenderingTest, Pipe2STRowsReadsFieldsAsGetPipeStr) {
 
 TEST_F(PipeRenderingTest, ByName) {
   std::vector<Variant> rows = {u"a|b"};
-  EXPECT_TRUE(dispatch::call(q, u"Pipe2Rows", rows).sameAs(Variant(u"   1 :a<\r\n   2 :b<\r\n" + kRule)));
-  EXPECT_TRUE(rows[0].sameAs(Variant(u"a|b|")));
+  EXPECT_EQ(dispatch::call(q, u"Pipe2Rows", rows), Variant(u"   1 :a<\r\n   2 :b<\r\n" + kRule));
+  EXPECT_EQ(rows[0], Variant(u"a|b|"));
   std::vector<Variant> named = {u"Rossi|Mario|", u"|", u"Cognome|Nome"};
-  EXPECT_TRUE(dispatch::call(q, u"Pipe2STRows", named)
-                  .sameAs(Variant(u"    1|Cognome|Rossi<\r\n    2|Nome   |Mario<\r\n")));
+  EXPECT_EQ(dispatch::call(q, u"Pipe2STRows", named),
+            Variant(u"    1|Cognome|Rossi<\r\n    2|Nome   |Mario<\r\n"));
   std::vector<Variant> list = {u"a"};
   EXPECT_TRUE(dispatch::call(q, u"Pipe2List", list).isEmpty());
   ASSERT_EQ(platform.lists.size(), 1u);

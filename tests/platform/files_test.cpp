@@ -24,12 +24,9 @@ using qor::test::errorOf;
 class PlatformFiles : public ::testing::Test {
  protected:
   void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(scratch_ / name, std::ios::binary) << bytes;
+    qor::test::writeFile(dir_ / name, bytes);
   }
-  std::string read(const std::string& name) const {
-    std::ifstream in(scratch_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string read(const std::string& name) const { return qor::test::readFile(dir_ / name); }
 
   qor::test::ScratchFolder scratch_;
   const fs::path& dir_ = scratch_.path();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "qor/platform.h"
-#include "support/scratch.h"
 #include "support/test_util.h"
 
 namespace fs = std::filesystem;

@@ -53,6 +53,18 @@ TEST(PlatformCommandLine, SplitsAsTheWindowsRuntime) {
   }
 }
 
+TEST(PlatformCommandLine, AQuotedArgumentSplitsBackWhole) {
+  const std::vector<Text> args = {
+      u"", u"http://x/", u"a b", u"a\"b", u"x\" & calc & \"", u"C:\\Dati\\", u"a\\\"b\\",
+      u"\\\\server\\share", u"\"", u"; rm -rf ~",
+  };
+  for (const Text& a : args) {
+    EXPECT_EQ(qor::splitCommandLine(u"prog " + qor::quoteArgument(a)), (std::vector<Text>{u"prog", a}))
+        << qor::toUtf8(a);
+  }
+  EXPECT_EQ(qor::quoteArgument(u"http://x/?a=1;b"), u"\"http://x/?a=1;b\"");
+}
+
 // The children of this process that are zombies.
 std::vector<int> zombieChildren() {
   std::vector<int> found;
@@ -90,15 +102,13 @@ std::optional<std::string> waitForContent(const fs::path& p) {
 class PlatformProcess : public ::testing::Test {
  protected:
   void makeFile(const fs::path& p, const std::string& content, fs::perms perms) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
+    qor::test::writeFile(p, content);
     fs::permissions(p, perms);
   }
   static Text text(const std::string& s) { return Text(s.begin(), s.end()); }
 
-  qor::test::ScratchFolder scratch_;
-  const fs::path& dir_ = scratch_.path();
-  qor::test::ScopedEnv prefix_{"QOR_PREFIX", (dir_ / "prefix").string()};
+  qor::test::ScratchPrefix scratch_;
+  const fs::path& dir_ = scratch_.dir();
   qor::LinuxPlatform platform_;
 };
 
@@ -128,6 +138,35 @@ TEST_F(PlatformProcess, WindowsPathsOfTheProgramAndItsArgumentsAreMapped) {
       1);
   EXPECT_EQ(waitForContent(driveC / "uscita.txt"),
             (driveC / "Dati" / "Fatture 2006.txt").string() + "\nhttp://x/\n");
+}
+
+TEST_F(PlatformProcess, TheExplorerIsTheDesktopsFileManagerGivenTheOneFolder) {
+  const fs::path driveC = dir_ / "prefix" / "drive_c";
+  const fs::path out = dir_ / "manager.txt";
+  makeFile(dir_ / "manager.sh",
+           "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + out.string() + ".tmp\"\n"
+           "echo >> \"" + out.string() + ".tmp\"; mv \"" + out.string() + ".tmp\" \"" + out.string() +
+               "\"\n",
+           fs::perms::owner_all);
+  qor::test::ScopedEnv manager("QOR_FILE_MANAGER", (dir_ / "manager.sh").string());
+  qor::test::ScopedEnv home("HOME", "/home/utente");
+  struct Case {
+    Text line;
+    std::string args;
+  };
+  const Case cases[] = {
+      {u"EXPLORER /e, /root,  C:\\Dati Clienti", "1|" + (driveC / "Dati Clienti").string() + "|"},
+      {u"EXPLORER  C:\\Dati", "1|" + (driveC / "Dati").string() + "|"},
+      {u"explorer.exe \"C:\\Dati\"", "1|" + (driveC / "Dati").string() + "|"},
+      {u"C:\\windows\\Explorer.EXE /n,/e, /tmp", "1|/tmp|"},
+      {u"EXPLORER  ", "1|/home/utente|"},
+      {u"EXPLORER /x", "1|/x|"},  // not an option of the explorer: the folder
+  };
+  for (const Case& c : cases) {
+    fs::remove(out);
+    platform_.startProgram(c.line, 1);
+    EXPECT_EQ(waitForContent(out), c.args + "\n") << qor::toUtf8(c.line);
+  }
 }
 
 TEST_F(PlatformProcess, AProgramThatCannotBeStartedIsFileNotFound) {

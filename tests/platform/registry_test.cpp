@@ -192,6 +192,16 @@ TEST_F(PlatformRegistry, ClassesRootIsTheMachineClassesKey) {
   EXPECT_EQ(data, utf16(std::u16string_view(u"txtfile\0", 8)));
   create(kHKeyLocalMachine, u"Software\\Classes\\htmlfile");
   EXPECT_EQ(subKeys(kHKeyClassesRoot), (std::vector<Text>{u".txt", u"htmlfile"}));
+  // The key and its value in one call, as an open, a query and a close.
+  data.clear();
+  EXPECT_EQ(reg_.queryKeyValue(kHKeyClassesRoot, u".TXT", u"", kind, data), kRegOk);
+  EXPECT_EQ(data, utf16(std::u16string_view(u"txtfile\0", 8)));
+  EXPECT_EQ(reg_.queryKeyValue(kHKeyLocalMachine, u"software\\classes\\.txt\\", u"", kind, data), kRegOk);
+  EXPECT_EQ(reg_.queryKeyValue(kHKeyClassesRoot, u".txt", u"manca", kind, data), kRegNotFound);
+  EXPECT_EQ(reg_.queryKeyValue(kHKeyClassesRoot, u".doc", u"", kind, data), kRegNotFound);
+  EXPECT_EQ(reg_.queryKeyValue(kHKeyClassesRoot, u"\\.txt", u"", kind, data), kRegBadPathname);
+  EXPECT_EQ(reg_.queryKeyValue(0x400 + 4000, u".txt", u"", kind, data), kRegInvalidHandle);
+  EXPECT_EQ(reg_.queryKeyValue(txt, u"", u"", kind, data), kRegOk);
   EXPECT_EQ(reg_.deleteKey(kHKeyClassesRoot, u"htmlfile"), kRegOk);
   EXPECT_EQ(reg_.openKey(kHKeyLocalMachine, u"SOFTWARE\\Classes\\htmlfile", o), kRegNotFound);
 }

@@ -1,5 +1,7 @@
 #include "support/recording_platform.h"
 
+#include <curl/curl.h>
+
 #include "platform/os/process.h"
 
 namespace qor::test {
@@ -34,6 +36,23 @@ void RecordingPlatform::startProgram(const Text& commandLine, int32_t windowStyl
 void RecordingPlatform::listWindow(const Text& caption, const Text& tag, const Text& help,
                                    const std::vector<Text>& lines) {
   lists.push_back(ListWindow{caption, tag, help, lines});
+}
+
+bool RecordingPlatform::downloadToFile(const std::string& url, TextView windowsFile) {
+  downloads.push_back(url);
+  // The host as the downloader itself reads the address, so that no spelling
+  // (user names, odd ports) can lead it elsewhere.
+  bool local = false;
+  if (CURLU* u = curl_url()) {
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+      local = std::string(host) == "127.0.0.1";
+    }
+    curl_free(host);
+    curl_url_cleanup(u);
+  }
+  return local && LinuxPlatform::downloadToFile(url, windowsFile);
 }
 
 double RecordingPlatform::now() { return now_ ? *now_ : LinuxPlatform::now(); }

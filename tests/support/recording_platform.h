@@ -67,6 +67,11 @@ class RecordingPlatform : public qor::LinuxPlatform {
   void startProgram(const Text& commandLine, int32_t windowStyle) override;
   void listWindow(const Text& caption, const Text& tag, const Text& help,
                   const std::vector<Text>& lines) override;
+  // Every download asked for, by its address. Only a server of the test's own
+  // on 127.0.0.1 is reached; any other address fails at once, so that no test
+  // sends anything off the machine.
+  std::vector<std::string> downloads;
+  bool downloadToFile(const std::string& url, TextView windowsFile) override;
   // The pinned time when setNow was called, else the real clock.
   double now() override;
 

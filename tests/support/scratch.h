@@ -3,8 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/test_util.h"
@@ -24,15 +22,9 @@ class ScratchPrefix {
   const std::filesystem::path& dir() const { return folder_.path(); }
   std::filesystem::path driveC() const { return dir() / "prefix" / "drive_c"; }
 
-  // Writes bytes to a host path, creating its folders.
-  static void write(const std::filesystem::path& p, const std::string& bytes) {
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
-  static std::string read(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  // Writes bytes to a host path, creating its folders; reads a file.
+  static void write(const std::filesystem::path& p, const std::string& bytes) { writeFile(p, bytes); }
+  static std::string read(const std::filesystem::path& p) { return readFile(p); }
 
  private:
   ScratchFolder folder_;

@@ -36,6 +36,18 @@ int32_t errorOf(F&& f) {
   return 0;
 }
 
+// The number and description of the automation error a call raises, as
+// "5 Invalid procedure call or argument"; "" when it returns.
+template <class F>
+std::string errorTextOf(F&& f) {
+  try {
+    f();
+  } catch (const AutomationError& e) {
+    return std::to_string(e.number()) + " " + e.description();
+  }
+  return {};
+}
+
 // Runs each test under Italian regional settings, as the users have them.
 class ItalianTest : public ::testing::Test {
  protected:
@@ -74,5 +86,10 @@ class ScopedEnv {
   std::string name_;
   std::optional<std::string> old_;
 };
+
+// Writes bytes to a host path, creating its folders; the bytes of a file
+// ("" when there is none).
+void writeFile(const std::filesystem::path& p, const std::string& bytes);
+std::string readFile(const std::filesystem::path& p);
 
 }  // namespace qor::test

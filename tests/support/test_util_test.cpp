@@ -58,7 +58,7 @@ TEST(TestSupport, ScratchFolderGoesWithAllItHolds) {
   EXPECT_FALSE(fs::exists(kept));
 }
 
-TEST(TestSupport, ScopedEnvPutsTheOldValueBack) {
+TEST(TestSupport, EnvVarPutsTheOldValueBack) {
   ::setenv("QOR_TEST_SCOPED", "old", 1);
   {
     ScopedEnv changed("QOR_TEST_SCOPED", "new");

@@ -215,7 +215,7 @@ TEST_F(StrFile, GetStrFileReadsBytesByPositionAndAdvancesSt) {
   for (const auto& c : cases) {
     Variant st = c.st;
     EXPECT_EQ(o.GetStrFile(Variant(nf_), st, c.nc, c.rev), c.expected) << toUtf8(textForm(c.st));
-    EXPECT_TRUE(st.sameAs(c.stAfter)) << toUtf8(textForm(c.st)) << " -> " << toUtf8(textForm(st));
+    EXPECT_EQ(st, c.stAfter) << toUtf8(textForm(c.st));
   }
 }
 
@@ -239,7 +239,7 @@ TEST_F(StrFile, GetStrFileErrors) {
   for (const auto& c : cases) {
     Variant st = c.st;
     EXPECT_EQ(errorOf([&] { o.GetStrFile(c.nf, st, c.nc); }), c.error);
-    EXPECT_TRUE(st.sameAs(c.st));
+    EXPECT_EQ(st, c.st);
   }
 }
 

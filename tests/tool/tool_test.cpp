@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,26 +27,20 @@ struct Outcome {
 
 class ToolProcess : public ::testing::Test {
  protected:
-  static std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-
   // args is a shell fragment, run in the test's folder after `prelude`, with
   // standard input and output redirected as `redirect` says (the file "in"
   // holds `input`); the tool gets its own prefix so that nothing it does
   // reaches the user's.
-  Outcome run(const std::string& args, const std::string& input,
-              const std::string& redirect = "<in >out", const std::string& prelude = "") const {
+  Outcome run(const std::string& args, const std::string& input, const std::string& redirect = "<in >out",
+              const std::string& prelude = "") const {
     const std::string d = scratch_.path().string();
-    std::ofstream(d + "/in", std::ios::binary) << input;
+    qor::test::writeFile(d + "/in", input);
     std::filesystem::remove(d + "/out");
     const std::string cmd = "cd '" + d + "' && " + prelude + " QOR_PREFIX='" + d +
                             "/prefix' '" QOR_TOOL_PATH "' " + args + " " + redirect + " 2>err";
     const int rc = std::system(cmd.c_str());
-    return {slurp(d + "/out"), slurp(d + "/err"), WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
+    return {qor::test::readFile(d + "/out"), qor::test::readFile(d + "/err"),
+            WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
   }
 
   // Calls and answers one at a time over pipes, as an interactive host.
@@ -281,12 +273,13 @@ void ToolProcess::talk(bool nonBlocking) const {
     ASSERT_EQ(fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
     ASSERT_EQ(fcntl(out[1], F_SETFL, O_NONBLOCK), 0);
   }
+  const std::string prefix = scratch_.path().string() + "/prefix";
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-    setenv("QOR_PREFIX", (scratch_.path() / "prefix").c_str(), 1);
+    setenv("QOR_PREFIX", prefix.c_str(), 1);
     execl(QOR_TOOL_PATH, QOR_TOOL_PATH, "--batch", static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -6,6 +6,7 @@
 #include "qor/platform.h"
 #include "qor/automation.h"
 #include "qor/dates.h"
+#include "qor/platform.h"
 
 namespace qor {
 

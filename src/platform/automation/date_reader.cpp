@@ -14,6 +14,7 @@
 #include "platform/automation/calendar.h"
 #include "qor/platform.h"
 #include "qor/dates.h"
+#include "qor/platform.h"
 
 namespace qor {
 

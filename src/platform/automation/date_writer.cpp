@@ -1,6 +1,5 @@
 // Writing dates: the date text form (the regional short date and time
 // patterns) and the date writer of the members' own patterns.
-#include <charconv>
 
 #include "platform/automation/calendar.h"
 #include "platform/automation/date_pattern.h"
@@ -13,11 +12,16 @@ namespace {
 
 // A number of at least `width` digits (leading zeros), a minus sign first.
 void appendDigits(Text& out, int64_t value, int width) {
-  char b[24];
-  char* end = std::to_chars(b, b + sizeof b, value < 0 ? -value : value).ptr;
+  char16_t b[24];
+  int n = 0;
+  auto v = static_cast<uint64_t>(value < 0 ? -value : value);
+  do {
+    b[23 - n++] = static_cast<char16_t>(u'0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (n < width && n < 24) b[23 - n++] = u'0';
   if (value < 0) out.push_back(u'-');
-  for (auto n = end - b; n < width; ++n) out.push_back(u'0');
-  out.append(b, end);
+  out.append(b + 24 - n, static_cast<size_t>(n));
 }
 
 int hour12(int h) { return h % 12 == 0 ? 12 : h % 12; }
@@ -173,6 +177,7 @@ Text dateText(double serial, const Regional& r) {
   const DateParts p = partsFromSerial(serial);
   const bool hasTime = p.hour || p.minute || p.second;
   Text out;
+  out.reserve(r.shortDate.size() + r.timeFormat.size() + 8);
   // Day zero alone shows the time only (even midnight); any other day shows
   // the date, and the time when it is not midnight.
   if (p.serialDay != 0) {

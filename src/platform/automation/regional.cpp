@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/automation/date_pattern.h"
+#include "platform/os/user_regional.h"
 #include "qor/automation.h"
 #include "qor/dates.h"
 
@@ -174,15 +175,18 @@ const Regional& fromEnvironment() {
   }
   // A POSIX locale such as "it_IT.UTF-8"; C, POSIX and the names without a
   // preset leave it-IT.
+  const Regional* preset = &kItaly;
   for (const char* n : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
     const char* v = std::getenv(n);
     if (!v || !*v) continue;
     const std::string_view name(v);
-    if (name.starts_with("it")) return kItaly;
-    if (name.starts_with("en_US")) return kUnitedStates;
+    if (name.starts_with("en_US")) preset = &kUnitedStates;
     break;
   }
-  return kItaly;
+  // The user's own changes to the preset, kept where Windows keeps them.
+  g_environment = *preset;
+  applyUserRegional(*g_environment);
+  return *g_environment;
 }
 
 // The setting made by the host, if any. Members read it on every conversion,

@@ -117,6 +117,22 @@ bool transfer(const std::string& url, Sink& sink) {
   return rc == CURLE_OK && !sink.failed;
 }
 
+// An address that names its scheme, http or https: the downloader is never
+// left to guess one (and look a bare word up as a host name).
+bool isWebAddress(const std::string& url) {
+  auto starts = [&](const char* scheme) {
+    const size_t n = std::char_traits<char>::length(scheme);
+    if (url.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+      char c = url[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != scheme[i]) return false;
+    }
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
 }  // namespace
 
 std::string Platform::serviceAddress(Service s) {
@@ -126,6 +142,7 @@ std::string Platform::serviceAddress(Service s) {
 
 bool Platform::downloadToFile(const std::string& url, TextView windowsFile) {
   const std::string target = hostPath(windowsFile);
+  if (!isWebAddress(url)) return false;
   initialiseOnce();
   std::string part;
   const int fd = createPartFile(target, part);

@@ -206,6 +206,25 @@ std::vector<Text> splitCommandLine(TextView s) {
   return words;
 }
 
+Text quoteArgument(TextView argument) {
+  Text out;
+  out.reserve(argument.size() + 2);
+  out += u'"';
+  size_t backslashes = 0;
+  for (char16_t c : argument) {
+    if (c == u'\\') {
+      ++backslashes;
+    } else {
+      if (c == u'"') out.append(backslashes + 1, u'\\');
+      backslashes = 0;
+    }
+    out += c;
+  }
+  out.append(backslashes, u'\\');
+  out += u'"';
+  return out;
+}
+
 std::string findProgram(Platform& platform, TextView program) {
   if (program.empty()) raise(kFileNotFound);
   if (isExplorer(program)) return fileManager();

@@ -104,17 +104,18 @@ FileText decodeFile(std::string_view bytes) {
 bool readAll(int fd, std::string& bytes) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  bytes.resize(static_cast<size_t>(st.st_size));
+  // One byte more than the file holds, so that a single read finds its end.
+  bytes.resize(static_cast<size_t>(st.st_size) + 1);
   size_t got = 0;
   while (true) {
-    if (got == bytes.size()) bytes.resize(bytes.size() + 4096);  // grew since the stat
     ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) break;
     got += static_cast<size_t>(n);
+    if (got < bytes.size()) break;
+    bytes.resize(bytes.size() + 4096);  // the file grew since the stat
   }
   bytes.resize(got);
   return true;

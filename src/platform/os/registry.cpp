@@ -256,7 +256,8 @@ struct SqliteRegistry::Impl {
   struct Statements {
     Statement begin, beginWrite, commit, rollback, dataVersion;
     Statement keyByPath, keyExists, insertKey, hasChild, deleteKeyRow, deleteKeyValues;
-    Statement valueGet, valueSet, valueDelete, valueList, childList, keyCounts, valueCounts;
+    Statement valueGet, valueByPath, valueSet, valueDelete, valueList, childList, keyCounts,
+        valueCounts;
   };
   std::unique_ptr<Statements> sql;
 
@@ -320,6 +321,9 @@ struct SqliteRegistry::Impl {
         {&x.deleteKeyRow, "DELETE FROM keys WHERE id = ?1 AND parent <> 0"},
         {&x.deleteKeyValues, "DELETE FROM vals WHERE key = ?1"},
         {&x.valueGet, "SELECT kind, data FROM vals WHERE key = ?1 AND fold = ?2"},
+        {&x.valueByPath,
+         "SELECT v.kind, v.data FROM keys k JOIN vals v ON v.key = k.id"
+         " WHERE k.path = ?1 AND v.fold = ?2"},
         {&x.valueSet,
          "INSERT INTO vals(key, name, fold, kind, data) SELECT ?1, ?2, ?3, ?4, ?5"
          " WHERE EXISTS(SELECT 1 FROM keys WHERE id = ?1)"
@@ -736,6 +740,29 @@ int32_t SqliteRegistry::queryValue(int32_t key, TextView name, uint32_t& kind, s
   return impl_->alive(key, id) == kRegOk ? kRegNotFound : kRegKeyDeleted;
 }
 
+int32_t SqliteRegistry::queryKeyValue(int32_t key, TextView subKey, TextView name, uint32_t& kind,
+                                      std::string& data) {
+  std::lock_guard lock(mutex_);
+  if (int32_t st = impl_->connect(); st != kRegOk) return st;
+  std::vector<TextView> levels;
+  if (int32_t st = splitLevels(subKey, levels); st != kRegOk) return st;
+  int64_t id;
+  std::string path;
+  if (int32_t st = impl_->resolve(key, id, path); st != kRegOk) return st;
+  for (TextView level : levels) path = Impl::childPath(path, level);
+  // The key and its value in one lookup; a missing key reads as missing.
+  const std::string fold = folded(name);
+  Statement::Use q(impl_->sql->valueByPath);
+  q.bind(1, path).bind(2, fold);
+  const int rc = q.step();
+  if (rc == SQLITE_ROW) {
+    kind = static_cast<uint32_t>(q.integer(0));
+    data = q.bytes(1);
+    return kRegOk;
+  }
+  return rc == SQLITE_DONE ? kRegNotFound : Impl::status(rc);
+}
+
 int32_t SqliteRegistry::queryInfoKey(int32_t key, RegKeyInfo& info) {
   std::lock_guard lock(mutex_);
   return impl_->transaction(false, [&]() -> int32_t {
@@ -786,6 +813,15 @@ int32_t SqliteRegistry::enumKey(int32_t key, uint32_t index, Text& name) {
 }
 
 // ---------------------------------------------------------------- the prefix's registry
+
+int32_t Registry::queryKeyValue(int32_t key, TextView subKey, TextView name, uint32_t& kind,
+                                std::string& data) {
+  int32_t h = 0;
+  if (int32_t st = openKey(key, subKey, h); st != kRegOk) return st;
+  const int32_t st = queryValue(h, name, kind, data);
+  closeKey(h);
+  return st;
+}
 
 Registry& Platform::registry() {
   static std::mutex mutex;

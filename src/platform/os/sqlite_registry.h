@@ -31,6 +31,8 @@ class SqliteRegistry : public Registry {
   int32_t deleteValue(int32_t key, TextView name) override;
   int32_t setValue(int32_t key, TextView name, uint32_t kind, std::string_view data) override;
   int32_t queryValue(int32_t key, TextView name, uint32_t& kind, std::string& data) override;
+  int32_t queryKeyValue(int32_t key, TextView subKey, TextView name, uint32_t& kind,
+                        std::string& data) override;
   int32_t queryInfoKey(int32_t key, RegKeyInfo& info) override;
   int32_t enumValue(int32_t key, uint32_t index, Text& name, uint32_t& kind,
                     std::string& data) override;

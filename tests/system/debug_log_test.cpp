@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qor/cl_qor.h"
+#include "support/recording_platform.h"
+#include "support/scratch.h"
+#include "support/test_util.h"
+
+namespace qor {
+namespace {
+
+using test::ScratchPrefix;
+
+class DebugLog : public test::ItalianTest {
+ protected:
+  void SetUp() override {
+    ItalianTest::SetUp();
+    p.setNow(46373 + (10 * 3600 + 28 * 60 + 15) / 86400.0);  // 17/12/2026 10:28:15
+  }
+  std::string log(const std::string& name = "DLLQor_Dbg.LOG") const {
+    return ScratchPrefix::read(scratch_.driveC() / name);
+  }
+
+  ScratchPrefix scratch_;
+  test::RecordingPlatform p;
+  Cl_QOR o{p};
+};
+
+TEST_F(DebugLog, EachCallWritesOneLine) {
+  struct Case {
+    Variant text;
+    std::string line;  // "-": nothing written
+  };
+  const Case cases[] = {
+      {Variant(u"Avvio   "), "Avvio"},
+      {Variant(u"  Avvio"), "  Avvio"},
+      {Variant(u"\u00a7Avvio"), "** 17/12/2026 10:28:15 : Avvio"},
+      {Variant(u"\u00a7"), "-"},
+      {Variant(u"\u00a7   "), "-"},
+      {Variant::null(), ""},
+      {Variant(u""), ""},
+      {Variant(u"   "), "   "},
+      {Variant(12.5), "12,5"},
+      {Variant(u"Citt\u00e0 \u20ac"), "Citt\xe0 \x80"},
+      {Variant(Variant::Object()), ""},  // no text form: an empty line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    o.Dbg_Log(c.text, true);
+    EXPECT_EQ(log(), c.line == "-" ? std::string() : c.line + "\r\n");
+    std::filesystem::remove(scratch_.driveC() / "DLLQor_Dbg.LOG");
+  }
+  o.Dbg_Log(Variant(u"uno"));
+  o.Dbg_Log(Variant(u"due"));
+  EXPECT_EQ(log(), "uno\r\ndue\r\n");
+  o.Dbg_Log(Variant(u"da capo"), true);
+  EXPECT_EQ(log(), "da capo\r\n");
+}
+
+TEST_F(DebugLog, TheFileIsAStemInCOrAFullPath) {
+  o.Dbg_Log(Variant(u"a"), false, u"Fatture 2006");
+  EXPECT_EQ(log("Fatture_2006_Dbg.LOG"), "a\r\n");
+  o.Dbg_Log(Variant(u"b"), false, u"v1.2");
+  EXPECT_EQ(log("v1_2_Dbg.LOG"), "b\r\n");
+  o.Dbg_Log(Variant(u"c"), false, u"C:\\Dati\\mio.log", true);
+  EXPECT_EQ(log("Dati/mio.log"), "");  // the folder is missing: the line is lost, quietly
+  std::filesystem::create_directories(scratch_.driveC() / "Dati");
+  o.Dbg_Log(Variant(u"c"), false, u"C:\\Dati\\mio.log", true);
+  EXPECT_EQ(log("Dati/mio.log"), "c\r\n");
+  o.Dbg_Log(Variant(u"d"), false, u"", true);  // a full path that is empty: nothing
+  o.Dbg_Log(Variant(u"e"), false, u"Q:\\altro.log", true);  // a drive that is not mapped
+  EXPECT_EQ(p.files().freeFile(), 1);                      // nothing left open
+}
+
+}  // namespace
+}  // namespace qor

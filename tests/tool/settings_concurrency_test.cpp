@@ -1,0 +1,195 @@
+// Settings kept by many qor --batch processes at once, and by a process killed
+// in the middle of its writes: nothing lost, nothing torn.
+#include <algorithm>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/scratch.h"
+
+extern char** environ;
+
+namespace {
+
+using qor::test::ScratchPrefix;
+
+class SettingsConcurrency : public ::testing::Test {
+ protected:
+  // Starts `qor --batch` with the file as its standard input and its answers
+  // thrown away; the prefix is the scratch one (QOR_PREFIX is set by it).
+  pid_t start(const std::string& input) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char tool[] = QOR_TOOL_PATH;
+    char batch[] = "--batch";
+    char* argv[] = {tool, batch, nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, tool, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+  static int wait(pid_t pid) {
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    return status;
+  }
+  std::string writeCalls(const std::string& name, int process, int from, int count) const {
+    std::ostringstream calls;
+    for (int k = from; k < from + count; ++k) {
+      const std::string key = "p" + std::to_string(process) + "k" + std::to_string(k);
+      calls << "[\"SAVEPrivateString\",\"Dati\",\"" << key << "\",\"valore " << key << "\",\"condiviso.ini\"]\n";
+      calls << "[\"SAVERegString\",\"Dati\",\"" << key << "\",\"valore " << key << "\",\"Condiviso\"]\n";
+    }
+    const std::string file = (scratch_.dir() / name).string();
+    ScratchPrefix::write(file, calls.str());
+    return file;
+  }
+  std::string ini() const { return ScratchPrefix::read(scratch_.driveC() / "windows" / "condiviso.ini"); }
+
+  // The keys of the INI file, which must be "[Dati]" and key=value lines,
+  // each ended by CR LF: a torn file fails here.
+  std::vector<std::string> iniKeys() const {
+    const std::string text = ini();
+    std::vector<std::string> keys;
+    if (text.empty()) return keys;
+    EXPECT_TRUE(text.starts_with("[Dati]\r\n")) << text.substr(0, 40);
+    size_t at = 8;
+    while (at < text.size()) {
+      const size_t end = text.find("\r\n", at);
+      EXPECT_NE(end, std::string::npos) << "a line without its end";
+      if (end == std::string::npos) break;
+      const std::string line = text.substr(at, end - at);
+      const size_t eq = line.find('=');
+      EXPECT_NE(eq, std::string::npos) << line;
+      if (eq == std::string::npos) break;
+      EXPECT_EQ(line.substr(eq + 1), "valore " + line.substr(0, eq));
+      keys.push_back(line.substr(0, eq));
+      at = end + 2;
+    }
+    return keys;
+  }
+
+  std::string integrity() const {
+    sqlite3* db = nullptr;
+    std::string answer = "cannot open";
+    const std::string file = (scratch_.dir() / "prefix" / "registry.db").string();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+          sqlite3_step(s) == SQLITE_ROW) {
+        answer = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return answer;
+  }
+
+  // The values under the store key of the application, by name.
+  std::set<std::string> storedNames() const {
+    std::set<std::string> names;
+    sqlite3* db = nullptr;
+    const std::string file = (scratch_.dir() / "prefix" / "registry.db").string();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return names;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT v.name FROM vals v JOIN keys k ON k.id = v.key"
+                       " WHERE k.path = 'HKEY_LOCAL_MACHINE\\SOFTWARE\\VASKEN_TIAM\\CONDIVISO\\DATI'",
+                       -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) names.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return names;
+  }
+
+  ScratchPrefix scratch_;
+};
+
+TEST_F(SettingsConcurrency, EightBatchesAtOnceLoseNoUpdate) {
+  constexpr int kProcesses = 8, kKeys = 100;
+  std::vector<pid_t> pids;
+  for (int p = 0; p < kProcesses; ++p) pids.push_back(start(writeCalls("in" + std::to_string(p), p, 0, kKeys)));
+  for (pid_t pid : pids) {
+    const int status = wait(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::vector<std::string> keys = iniKeys();
+  EXPECT_EQ(keys.size(), static_cast<size_t>(kProcesses * kKeys));
+  const std::set<std::string> distinct(keys.begin(), keys.end());
+  EXPECT_EQ(distinct.size(), keys.size());
+  EXPECT_EQ(storedNames().size(), static_cast<size_t>(kProcesses * kKeys));
+  EXPECT_EQ(integrity(), "ok");
+
+  // Read back through the members, as a user would.
+  std::ostringstream reads;
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = "p" + std::to_string(p) + "k" + std::to_string(k);
+      reads << "[\"LOADPrivateString\",\"Dati\",\"" << key << "\",\"-\",\"condiviso.ini\"]\n"
+            << "[\"LOADRegString\",\"Dati\",\"" << key << "\",\"-\",\"Condiviso\"]\n";
+    }
+  }
+  ScratchPrefix::write(scratch_.dir() / "reads", reads.str());
+  const std::string out = (scratch_.dir() / "answers").string();
+  const std::string cmd = "'" QOR_TOOL_PATH "' --batch <'" + (scratch_.dir() / "reads").string() + "' >'" + out + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::istringstream answers(ScratchPrefix::read(out));
+  std::string line;
+  int n = 0;
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = "p" + std::to_string(p) + "k" + std::to_string(k);
+      for (int twice = 0; twice < 2; ++twice) {
+        ASSERT_TRUE(std::getline(answers, line));
+        EXPECT_TRUE(line.starts_with("{\"result\":\"valore " + key + "\"")) << line;
+        ++n;
+      }
+    }
+  }
+  EXPECT_EQ(n, 2 * kProcesses * kKeys);
+}
+
+TEST_F(SettingsConcurrency, AProcessKilledWhileWritingLeavesWholeFiles) {
+  int written = 0;
+  std::set<std::string> lastOfRound;
+  for (int round = 0; round < 6; ++round) {
+    const pid_t pid = start(writeCalls("in", 0, written, 400));
+    // Killed once it is well into its writes, at a different moment each round.
+    for (int wait = 0; wait < 1000 && iniKeys().size() <= static_cast<size_t>(written); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 37 * round));
+    ::kill(pid, SIGKILL);
+    const int status = wait(pid);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the batch ended before it was killed";
+    // The INI file is one of its versions: the first m keys, in order.
+    const std::vector<std::string> keys = iniKeys();
+    for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(keys[k], "p0k" + std::to_string(k));
+    EXPECT_GE(static_cast<int>(keys.size()), written);
+    EXPECT_EQ(integrity(), "ok");
+    // Every key of the INI file is in the store too, but for the last of each
+    // round: its store write may not have begun when the kill came.
+    if (!keys.empty()) lastOfRound.insert(keys.back());
+    const std::set<std::string> names = storedNames();
+    for (const std::string& k : keys) {
+      if (!names.count(k)) EXPECT_TRUE(lastOfRound.count(k)) << k << " is not in the store";
+    }
+    written = static_cast<int>(keys.size());
+  }
+  EXPECT_GT(written, 0);
+}
+
+}  // namespace
