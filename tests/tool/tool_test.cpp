@@ -17,13 +17,11 @@
 #include "qor/dispatch.h"
 #include "qor/version.h"
 #include "support/test_util.h"
+#include "support/tool_run.h"
 
 namespace {
 
-struct Outcome {
-  std::string out, err;
-  int status;
-};
+using Outcome = qor::test::ToolOutcome;
 
 class ToolProcess : public ::testing::Test {
  protected:
@@ -33,14 +31,7 @@ class ToolProcess : public ::testing::Test {
   // reaches the user's.
   Outcome run(const std::string& args, const std::string& input, const std::string& redirect = "<in >out",
               const std::string& prelude = "") const {
-    const std::string d = scratch_.path().string();
-    qor::test::writeFile(d + "/in", input);
-    std::filesystem::remove(d + "/out");
-    const std::string cmd = "cd '" + d + "' && " + prelude + " QOR_PREFIX='" + d +
-                            "/prefix' '" QOR_TOOL_PATH "' " + args + " " + redirect + " 2>err";
-    const int rc = std::system(cmd.c_str());
-    return {qor::test::readFile(d + "/out"), qor::test::readFile(d + "/err"),
-            WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
+    return qor::test::runTool(scratch_.path(), args, input, {}, redirect, prelude);
   }
 
   // Calls and answers one at a time over pipes, as an interactive host.
@@ -269,11 +260,11 @@ void ToolProcess::talk(bool nonBlocking) const {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
+  const std::string prefix = scratch_.path().string() + "/prefix";
   if (nonBlocking) {
     ASSERT_EQ(fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
     ASSERT_EQ(fcntl(out[1], F_SETFL, O_NONBLOCK), 0);
   }
-  const std::string prefix = scratch_.path().string() + "/prefix";
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
