@@ -11,6 +11,7 @@
 // Run by hand: build/bench/bench_batch_pipe [path of qor]
 #include <fcntl.h>
 #include <signal.h>
+#include <simdjson.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +25,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include <simdjson.h>
 
 namespace {
 
@@ -46,9 +45,14 @@ int bareLoop() {
     auto doc = parser.iterate(simdjson::padded_string_view(in.data() + at, length, in.size() - at));
     for (auto v : doc.get_array()) {
       switch (v.type()) {
-        case simdjson::ondemand::json_type::string: sink += std::string_view(v.get_string()).size(); break;
-        case simdjson::ondemand::json_type::number: sink += static_cast<uint64_t>(double(v.get_double())); break;
-        default: break;
+        case simdjson::ondemand::json_type::string:
+          sink += std::string_view(v.get_string()).size();
+          break;
+        case simdjson::ondemand::json_type::number:
+          sink += static_cast<uint64_t>(double(v.get_double()));
+          break;
+        default:
+          break;
       }
     }
     out += "{\"result\":\"        abc0\",\"byref\":[\"abc0\",12]}\n";
@@ -87,8 +91,11 @@ struct Run {
 };
 
 // Runs argv with `input` written into its standard input through a pipe and
-// its standard output read from another.
-Run drive(const std::vector<std::string>& argv, const std::string& input) {
+// its standard output read from another. The input is made after the fork
+// when `make` is given, so that the child's peak memory is its own and not
+// the copy of a parent holding a long line.
+Run drive(const std::vector<std::string>& argv, const std::string& given,
+          std::string (*make)() = nullptr) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) std::exit(2);
   const auto start = std::chrono::steady_clock::now();
@@ -105,10 +112,13 @@ Run drive(const std::vector<std::string>& argv, const std::string& input) {
   }
   close(in[0]);
   close(out[1]);
+  const std::string made = make ? make() : std::string();
+  const std::string& input = make ? made : given;
   std::thread feeder([&] {
     size_t done = 0;
     while (done < input.size()) {
-      const ssize_t n = write(in[1], input.data() + done, std::min<size_t>(input.size() - done, 1 << 16));
+      const ssize_t n =
+          write(in[1], input.data() + done, std::min<size_t>(input.size() - done, 1 << 16));
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
@@ -147,17 +157,19 @@ Run best(const std::vector<std::string>& argv, const std::string& input) {
 
 constexpr int kCalls = 1000000;
 
-std::string mixedCalls() {
+std::string mixedCalls(bool failing = true) {
   std::string s;
   char line[96];
   for (int i = 0; i < kCalls; ++i) {
     const int k = i % 10;
-    if (k == 9)
+    if (k == 9 && !failing)
+      std::snprintf(line, sizeof line, "[\"PoniADes\", \"x\", 3]\n");
+    else if (k == 9)
       std::snprintf(line, sizeof line, "[\"PoniADes\", \"x\", -1]\n");
     else if (k % 3 == 0)
       std::snprintf(line, sizeof line, "[\"MettiADes\", \"abc%d\", 12]\n", i % 97);
     else if (k % 3 == 1)
-      std::snprintf(line, sizeof line, "[\"FmtNum\", %.17g, 12, 2]\n", (i % 100000) * 0.37);
+      std::snprintf(line, sizeof line, "[\"FmtNum\", %d.%02d, 12, 2]\n", i % 100000, i % 97);
     else
       std::snprintf(line, sizeof line, "[\"ToNumber\", \"%d,%02d\"]\n", i % 5000, i % 100);
     s += line;
@@ -188,32 +200,48 @@ int main(int argc, char** argv) {
   std::string qor = argc > 1 ? argv[1] : self.substr(0, self.rfind('/')) + "/../qor";
   const std::vector<std::string> tool = {qor, "--batch", "--regional", "it-IT"};
 
+  // Memory: the idle tool's resident set, then one long line each.
+  const Run idle = drive(tool, "[\"MettiADes\", \"a\", 2]\n");
+  auto memory = [&](const char* what, std::string (*make)()) {
+    const Run r = drive(tool, {}, make);
+    const size_t bytes = make().size();
+    const double extra =
+        (static_cast<double>(r.maxRssKb) - static_cast<double>(idle.maxRssKb)) * 1024;
+    std::printf(
+        "%s: %zu bytes of input, peak %ld KiB (idle %ld KiB): %.2f bytes of memory a byte\n", what,
+        bytes, r.maxRssKb, idle.maxRssKb, extra / static_cast<double>(bytes));
+  };
+  memory("a long argument list (25 million small numbers, answered 450)", [] {
+    std::string list = "[\"MettiADes\"";
+    while (list.size() < 50000000) list += ",1";
+    return list + "]\n";
+  });
+  memory("a long text (50 million characters, written back)", [] {
+    std::string text = "[\"MettiADes\", \"";
+    text.append(50000000, 'a');
+    return text + "\", 3]\n";
+  });
   const std::string mixed = mixedCalls();
   const Run q = best(tool, mixed);
   const Run bare = best({self, "--bare"}, mixed);
-  std::printf("mixed calls through a pipe: qor %.0f calls/s, bare simdjson loop %.0f calls/s, ratio %.2f\n",
-              kCalls / q.seconds, kCalls / bare.seconds, q.seconds / bare.seconds);
+  std::printf(
+      "mixed calls through a pipe: qor %.0f calls/s, bare simdjson loop %.0f calls/s, ratio %.2f\n",
+      kCalls / q.seconds, kCalls / bare.seconds, q.seconds / bare.seconds);
+
+  const std::string succeeding = mixedCalls(false);
+  const Run qs = best(tool, succeeding);
+  const Run bares = best({self, "--bare"}, succeeding);
+  std::printf(
+      "the same, the tenth call succeeding: qor %.0f calls/s, bare simdjson loop %.0f calls/s, "
+      "ratio %.2f\n",
+      kCalls / qs.seconds, kCalls / bares.seconds, qs.seconds / bares.seconds);
 
   const Run ok = best(tool, repeated("[\"PoniADes\", \"x\", 3]\n"));
   const Run failing = best(tool, repeated("[\"PoniADes\", \"x\", -1]\n"));
-  std::printf("PoniADes: succeeding %.0f calls/s, failing %.0f calls/s, cost ratio failing/succeeding %.2f\n",
-              kCalls / ok.seconds, kCalls / failing.seconds, failing.seconds / ok.seconds);
+  std::printf(
+      "PoniADes: succeeding %.0f calls/s, failing %.0f calls/s, cost ratio failing/succeeding "
+      "%.2f\n",
+      kCalls / ok.seconds, kCalls / failing.seconds, failing.seconds / ok.seconds);
 
-  // Memory: the idle tool's resident set, then one long line each.
-  const Run idle = drive(tool, "[\"MettiADes\", \"a\", 2]\n");
-  auto memory = [&](const char* what, const std::string& line) {
-    const Run r = drive(tool, line);
-    const double extra = (static_cast<double>(r.maxRssKb) - static_cast<double>(idle.maxRssKb)) * 1024;
-    std::printf("%s: %zu bytes of input, peak %ld KiB (idle %ld KiB): %.2f bytes of memory a byte\n", what,
-                line.size(), r.maxRssKb, idle.maxRssKb, extra / static_cast<double>(line.size()));
-  };
-  std::string list = "[\"MettiADes\"";
-  while (list.size() < 50000000) list += ",1";
-  list += "]\n";
-  memory("a long argument list (25 million small numbers)", list);
-  std::string text = "[\"MettiADes\", \"";
-  text.append(50000000, 'a');
-  text += "\", 3]\n";
-  memory("a long text (50 million characters)", text);
   return 0;
 }

@@ -51,6 +51,9 @@ QOR_API char16_t upperChar(char16_t c);
 QOR_API char16_t lowerChar(char16_t c);
 QOR_API Text upper(TextView t);
 QOR_API Text lower(TextView t);
+// Equal without regard to case, as the system compares the names it keeps
+// (registry keys and values, INI sections and keys).
+QOR_API bool equalNoCase(TextView a, TextView b);
 
 // Trimming removes the space character (32) at both ends, nothing else.
 QOR_API TextView trimView(TextView t);

@@ -4,6 +4,7 @@
 // members that give it the calling shape of the INI members.
 #include <cmath>
 
+#include "platform/automation/hex_digit.h"
 #include "qor/cl_qor.h"
 #include "qor/dates.h"
 
@@ -24,13 +25,6 @@ Text storeKey(const Variant& appl, const Variant& folder) {
   return path;
 }
 
-int hexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // A REG_DWORD's value text, "&h" and hex digits, as the number it denotes:
 // eight digits are a 32-bit two's-complement number («&hFFFFFFFB» is -5),
 // fewer a positive one. False for any other text.
@@ -38,7 +32,7 @@ bool dwordText(const Text& t, double& out) {
   if (t.size() < 3 || t[0] != u'&' || (t[1] != u'h' && t[1] != u'H')) return false;
   double n = 0;
   for (size_t i = 2; i < t.size(); ++i) {
-    const int d = hexDigit(t[i]);
+    const int d = hexDigitValue(t[i]);
     if (d < 0) return false;
     n = n * 16 + d;
   }

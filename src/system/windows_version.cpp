@@ -74,7 +74,7 @@ uint32_t productType(TextView edition) {
       {u"EnterpriseS", 125},     {u"ProfessionalWorkstation", 161},
   };
   for (const Edition& e : kEditions) {
-    if (upper(edition) == upper(e.id)) return e.type;
+    if (equalNoCase(edition, e.id)) return e.type;
   }
   return 0;
 }
@@ -171,9 +171,12 @@ Text Cl_QOR::GetWindowsBit() {
   Registry& reg = platform().registry();
   int32_t key = 0;
   if (reg.openKey(kHKeyLocalMachine, kEnvironmentKey, key) != kRegOk) return u"32bit";
-  const Text arch = upper(fact(reg, key, u"PROCESSOR_ARCHITECTURE").text);
+  const Text arch = fact(reg, key, u"PROCESSOR_ARCHITECTURE").text;
   reg.closeKey(key);
-  return arch == u"AMD64" || arch == u"ARM64" || arch == u"IA64" ? u"64bit" : u"32bit";
+  for (TextView wide : {u"AMD64", u"ARM64", u"IA64"}) {
+    if (equalNoCase(arch, wide)) return u"64bit";
+  }
+  return u"32bit";
 }
 
 Text Cl_QOR::GetWindowsVer() {

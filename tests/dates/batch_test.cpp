@@ -1,46 +1,24 @@
 // The date members through the qor tool, as a user runs them: a pinned
 // clock, both Italian time separators, the message boxes in "ui".
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/test_util.h"
+#include "support/tool_run.h"
 
 namespace {
 
-struct Outcome {
-  std::string out, err;
-  int status;
-};
+using Outcome = qor::test::ToolOutcome;
 
 class DatesThroughTheTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = ::testing::TempDir() + "qor_dates_XXXXXX";
-    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  static std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-
   // env and args are shell fragments.
   Outcome run(const std::string& env, const std::string& args, const std::string& input) {
-    std::ofstream(dir_ + "/in", std::ios::binary) << input;
-    const std::string cmd = "cd '" + dir_ + "' && QOR_PREFIX='" + dir_ + "/prefix' " + env + " '" +
-                            QOR_TOOL_PATH "' " + args + " <in >out 2>err";
-    const int rc = std::system(cmd.c_str());
-    return {slurp(dir_ + "/out"), slurp(dir_ + "/err"), WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
+    return qor::test::runTool(scratch_.path(), args, input, env);
   }
 
-  std::string dir_;
+  qor::test::ScratchFolder scratch_;
 };
 
 struct Line {

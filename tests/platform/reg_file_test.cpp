@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/os/sqlite_registry.h"
+#include "platform/os/text_file.h"
 #include "qor/platform.h"
 #include "support/scratch.h"
 
@@ -11,14 +12,7 @@ using namespace qor;
 
 namespace {
 
-std::string utf16(std::u16string_view t) {
-  std::string out;
-  for (char16_t c : t) {
-    out.push_back(static_cast<char>(c & 0xff));
-    out.push_back(static_cast<char>(c >> 8));
-  }
-  return out;
-}
+std::string utf16(std::u16string_view t) { return encodeText(t, TextEncoding::Utf16LE, false); }
 
 // A key as a machine's registry editor exports it: UTF-16 with its mark,
 // CR LF, quotes and backslashes escaped, dword, hex folded at 80 columns,

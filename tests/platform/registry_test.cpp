@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/os/sqlite_registry.h"
+#include "platform/os/text_file.h"
 #include "qor/platform.h"
 #include "support/scratch.h"
 
@@ -13,14 +14,7 @@ using namespace qor;
 
 namespace {
 
-std::string utf16(std::u16string_view t) {
-  std::string out;
-  for (char16_t c : t) {
-    out.push_back(static_cast<char>(c & 0xff));
-    out.push_back(static_cast<char>(c >> 8));
-  }
-  return out;
-}
+std::string utf16(std::u16string_view t) { return encodeText(t, TextEncoding::Utf16LE, false); }
 
 class PlatformRegistry : public ::testing::Test {
  protected:

@@ -3,6 +3,7 @@
 #include "qor/platform.h"
 #include "qor/regional.h"
 #include "support/scratch.h"
+#include "support/test_util.h"
 
 namespace qor {
 namespace {

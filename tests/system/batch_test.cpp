@@ -6,16 +6,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/http_server.h"
 #include "support/scratch.h"
 #include "support/test_util.h"
+#include "support/tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -25,25 +23,10 @@ namespace {
 class SystemBatch : public ::testing::Test {
  protected:
   // The answer lines of the tool to these input lines, in one batch.
-  std::vector<std::string> batch(const std::vector<std::string>& lines, const std::string& env) {
-    const std::string in = scratch_.dir() / "in.jsonl";
-    {
-      std::ofstream f(in, std::ios::binary);
-      for (const std::string& l : lines) f << l << "\n";
-    }
-    const std::string command = "cd '" + scratch_.dir().string() + "' && " + env +
-                                " QOR_FILE_MANAGER=/bin/true QOR_DOWNLOAD_TIMEOUT=0.5 '" +
-                                QOR_TOOL_PATH + "' --batch --regional it-IT <'" + in + "'";
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-      char buf[4096];
-      for (size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, got);
-      ::pclose(p);
-    }
-    std::vector<std::string> answers;
-    std::istringstream s(out);
-    for (std::string l; std::getline(s, l);) answers.push_back(l);
-    return answers;
+  std::vector<std::string> batch(const std::vector<std::string>& calls, const std::string& env) {
+    return lines(runTool(scratch_.dir(), "--batch --regional it-IT", joinLines(calls),
+                         env + " QOR_FILE_MANAGER=/bin/true QOR_DOWNLOAD_TIMEOUT=0.5")
+                     .out);
   }
 
   struct Case {

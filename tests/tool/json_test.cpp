@@ -1,8 +1,14 @@
 // The tool's JSON layer: variants to JSON Lines and back.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "qor/host.h"
 #include "support/test_util.h"
@@ -57,6 +63,10 @@ TEST(ToolJson, ReadsEachShape) {
        Variant(SafeArray::vector(0, {Variant(u"a"), Variant(u"b")}, VarType::String))},
       {R"({"$":"array","v":[]})", Variant(SafeArray::vector(0, {}))},
       {R"({"$":"array","lb":[],"v":[]})", Variant(SafeArray())},
+      {R"({"$":"array","of":"text","lb":[],"v":[]})", Variant(SafeArray(VarType::String, {}))},
+      {R"({"\u0024":"i2","v":5})", Variant(int16_t{5})},
+      {R"({"$":"i2","v":5,"v":6})", Variant(int16_t{5})},
+      {R"({"$":"r8","v":"\u006ean"})", Variant(std::numeric_limits<double>::quiet_NaN())},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -112,6 +122,7 @@ TEST(ToolJson, WritesEachKindInTheShapeThatReadsBack) {
       {Variant(SafeArray::vector(0, {Variant(u"a")}, VarType::String)),
        R"({"$":"array","of":"text","lb":0,"v":["a"]})"},
       {Variant(SafeArray()), R"({"$":"array","lb":[],"v":[]})"},
+      {Variant(SafeArray(VarType::String, {})), R"({"$":"array","of":"text","lb":[],"v":[]})"},
   };
   for (const auto& c : cases) EXPECT_EQ(jsonOf(c.value), c.json);
 }
@@ -206,6 +217,218 @@ TEST(ToolJson, RejectsWhatIsNotAValue) {
   };
   for (const char* b : bad) EXPECT_THROW(read(b), JsonError) << b;
   EXPECT_THROW(read(std::string(10000, '[')), JsonError);
+}
+
+struct Refusal {
+  std::string json;
+  const char* message;
+};
+
+// Each refusal of the reader names the column (1-based, in bytes) where the
+// text stops being JSON.
+TEST(ToolJson, RefusalsNameTheColumn) {
+  const std::string deep = std::string(257, '[') + "1" + std::string(257, ']');
+  const Refusal cases[] = {
+      {"", "Invalid JSON at column 1: expected a value, found the end of the line"},
+      {"  x", "Invalid JSON at column 3: expected a value"},
+      {"[1,", "Invalid JSON at column 4: expected a value, found the end of the line"},
+      {"[1,]", "Invalid JSON at column 4: expected a value"},
+      {"[1 2]", "Invalid JSON at column 4: expected ',' or ']'"},
+      {R"({"a":1 "b":2})", "Invalid JSON at column 8: expected ',' or '}'"},
+      {R"({"a":1,})", "Invalid JSON at column 8: expected a member name in double quotes"},
+      {R"({"a" 1})", "Invalid JSON at column 6: expected ':'"},
+      {"01", "Invalid JSON at column 2: unexpected text after the value"},
+      {"truex", "Invalid JSON at column 5: unexpected text after the value"},
+      {"tru", "Invalid JSON at column 1: expected a value"},
+      {"-x", "Invalid JSON at column 2: expected a digit"},
+      {"1.e5", "Invalid JSON at column 3: expected a digit after '.'"},
+      {"1e+", "Invalid JSON at column 4: expected a digit in the exponent"},
+      {"\"ab", "Invalid JSON at column 4: unterminated string"},
+      {"\"ab\\", "Invalid JSON at column 5: unterminated string"},
+      {"\"a\tb\"",
+       "Invalid JSON at column 3: control character in a string (write it as an escape)"},
+      {std::string("\"a\0b\"", 5),
+       "Invalid JSON at column 3: control character in a string (write it as an escape)"},
+      {"\"a\\x\"", "Invalid JSON at column 4: unknown escape"},
+      {"\"\\u12\"", "Invalid JSON at column 4: expected four hexadecimal digits after \\u"},
+      {"\"\\u12G4\"", "Invalid JSON at column 4: expected four hexadecimal digits after \\u"},
+      {"\"\\u12", "Invalid JSON at column 4: expected four hexadecimal digits after \\u"},
+      {"\"ab\xE2\x82\"", "Invalid JSON at column 4: invalid UTF-8"},
+      {"\"\xC0\xAF\"", "Invalid JSON at column 2: invalid UTF-8"},
+      {"\"\xED\xA0\x80\"", "Invalid JSON at column 2: invalid UTF-8"},
+      {"\"\xF4\x90\x80\x80\"", "Invalid JSON at column 2: invalid UTF-8"},
+      {"\"\xC3\xA9\xFF\"", "Invalid JSON at column 4: invalid UTF-8"},
+      // 257 lists deep are read; a value inside the 257th is one too deep.
+      {deep, "Invalid JSON at column 258: nested too deeply"},
+      {"1e999", "number out of range: 1e999"},
+      {R"({"$":"i2","v":40000})", "not a whole number in the range of i2: 40000"},
+      {R"({"$":"r4","v":1e39})", "number out of range for r4: 1e39"},
+      {R"({"$":"i4","v":"5"})", "i4 needs a whole number in \"v\""},
+      {R"({"$":"r8","v":true})", "r8 needs a number in \"v\" (or \"nan\", \"inf\", \"-inf\")"},
+      {R"({"$":"i2"})", "\"i2\" needs its value in \"v\""},
+      {R"({"$":"r8","v":5,"w\uD800":1})", "unknown member \"w\xEF\xBF\xBD\" in \"r8\""},
+      {R"({"$":"bogus"})", "unknown tag \"bogus\""},
+      {R"({"a":1})",
+       "an object stands for a value only with a \"$\" tag, as {\"$\":\"i2\",\"v\":5}"},
+      {"[1]", "an array is written {\"$\":\"array\",\"lb\":0,\"v\":[...]}"},
+      {R"({"$":"date","v":"2006-02-29"})", "a date text is YYYY-MM-DDTHH:MM:SS: \"2006-02-29\""},
+      {R"({"$":"array","lb":[0,0],"v":[[1,2],[3]]})", "array \"v\" is not rectangular"},
+      {R"({"$":"array","lb":[0,0],"v":[1,2]})",
+       "array \"v\" needs lists nested as deep as the dimensions"},
+      {R"({"$":"array","lb":[],"v":[1]})", "an array without dimensions has no items"},
+      {R"({"$":"array","of":"text","lb":0,"v":[1]})", "an array of texts holds strings only"},
+      {R"({"$":"array","lb":2147483647,"v":[1,2]})", "array bounds beyond 32 bits"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    try {
+      read(c.json);
+      ADD_FAILURE() << "read";
+    } catch (const JsonError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  EXPECT_NO_THROW(parseJson(std::string(257, '[') + std::string(257, ']')));
+}
+
+TEST(ToolJson, ALineOverTheLimitIsRefusedUnread) {
+  // Pages never touched: the length alone refuses the line.
+  const size_t n = kMaxLineBytes + 1;
+  void* p = mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(p, MAP_FAILED);
+  try {
+    parseJson(std::string_view(static_cast<const char*>(p), n));
+    ADD_FAILURE() << "read";
+  } catch (const JsonError& e) {
+    EXPECT_STREQ(e.what(), "the line is longer than 268435456 bytes");
+  }
+  munmap(p, n);
+}
+
+// Numbers read to the correctly rounded double (a Long when whole and in
+// range), the same as the standard reader, through the short road or not.
+TEST(ToolJson, NumbersReadAsTheStandardReaderReadsThem) {
+  std::vector<std::string> literals = {"0",
+                                       "-0",
+                                       "0.1",
+                                       "-0.0",
+                                       "1e2",
+                                       "1E-2",
+                                       "123456789012345",
+                                       "1234567890123456",
+                                       "12345678901234567890",
+                                       "9007199254740993",
+                                       "0.30000000000000004",
+                                       "1e22",
+                                       "1e23",
+                                       "1.5e-22",
+                                       "4.35",
+                                       "2147483647",
+                                       "2147483648",
+                                       "-2147483648",
+                                       "-2147483649",
+                                       "0e5",
+                                       "1e-7",
+                                       "123.456e3"};
+  std::mt19937_64 gen(7);
+  for (int i = 0; i < 20000; ++i) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%llu.%llu", static_cast<unsigned long long>(gen() % 10000000),
+                  static_cast<unsigned long long>(gen() % 1000000));
+    literals.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "-%llue%d",
+                  static_cast<unsigned long long>(gen() % 1000000000000000),
+                  static_cast<int>(gen() % 60) - 30);
+    literals.emplace_back(buf);
+  }
+  for (const std::string& l : literals) {
+    double d = 0;
+    std::from_chars(l.data(), l.data() + l.size(), d);
+    const Variant expected = d == std::floor(d) && d >= INT32_MIN && d <= INT32_MAX
+                                 ? Variant(static_cast<int32_t>(d))
+                                 : Variant(d);
+    const Variant got = read(l);
+    ASSERT_TRUE(got.sameAs(expected)) << l << " read as " << jsonOf(got);
+    if (got.is<double>()) {
+      ASSERT_EQ(std::signbit(got.as<double>()), std::signbit(d)) << l;
+    }
+  }
+}
+
+// Doubles are written as std::to_chars writes them, through the short road
+// or not.
+TEST(ToolJson, DoublesWrittenAsToChars) {
+  std::vector<double> values = {0.1,
+                                0.001,
+                                0.0001,
+                                1e-5,
+                                9.999e-6,
+                                123456.7,
+                                1e15 + 0.5,
+                                1e14 + 0.5,
+                                5e-324,
+                                1.7976931348623157e308,
+                                0.30000000000000004,
+                                -2.5,
+                                1.0 / 3};
+  std::mt19937_64 gen(11);
+  std::uniform_real_distribution<double> exponent(-8, 17);
+  for (int i = 1; i < 100000; ++i) {
+    values.push_back(i / 100.0);
+    values.push_back(-i * 0.37);
+    const double d = std::pow(10, exponent(gen));
+    values.push_back(d);
+    values.push_back(std::nextafter(std::round(d * 1e4) / 1e4, 0.0));
+  }
+  for (double d : values) {
+    char buf[64];
+    const std::string expected(buf, std::to_chars(buf, buf + sizeof buf, d).ptr);
+    std::string got;
+    writeJsonNumber(got, d);
+    ASSERT_EQ(got, expected) << std::hexfloat << d;
+  }
+}
+
+// Long texts are written a block at a time: a pair across the edge of a block
+// and escapes anywhere come out whole.
+TEST(ToolJson, LongTextsWrittenWhole) {
+  Text t(4095, u'a');
+  t += u"\U0001F600\"\u00E9";
+  t.push_back(char16_t(0xD800));
+  t += Text(5000, u'\\');
+  t.push_back(u'\0');
+  std::string expected = "\"" + std::string(4095, 'a') + "\xF0\x9F\x98\x80\\\"\xC3\xA9\\uD800";
+  for (int i = 0; i < 5000; ++i) expected += "\\\\";
+  expected += "\\u0000\"";
+  EXPECT_EQ(jsonOf(Variant(t)), expected);
+  EXPECT_TRUE(read(expected).sameAs(Variant(t)));
+}
+
+// A long list may keep the tokens of its first items only; the others are
+// checked all the same and read again one at a time.
+TEST(ToolJson, ListsKeepTheirFirstItems) {
+  const std::string text = R"([ "a" , 1 , [2,3] , {"$":"i2","v":4} , "\u0041" ])";
+  JsonDocument doc;
+  doc.parse(text, 2);
+  EXPECT_EQ(doc.listed(), 5u);
+  EXPECT_EQ(doc.root().size(), 2u);
+  EXPECT_EQ(doc.firstDropped(), text.find("[2"));
+  JsonDocument item;
+  std::vector<std::string> rest;
+  for (size_t at = doc.firstDropped(), i = 2; i < doc.listed(); ++i) {
+    at = item.parseItem(text, at);
+    rest.push_back(text.substr(item.root().offset(), 3));
+  }
+  EXPECT_EQ(rest, (std::vector<std::string>{"[2,", "{\"$", "\"\\u"}));
+  EXPECT_TRUE(fromJson(item).sameAs(Variant(u"A")));
+
+  // Dropped items are still checked.
+  try {
+    doc.parse(R"(["a",1,[2,3}])", 1);
+    ADD_FAILURE() << "read";
+  } catch (const JsonError& e) {
+    EXPECT_STREQ(e.what(), "Invalid JSON at column 12: expected ',' or ']'");
+  }
 }
 
 }  // namespace

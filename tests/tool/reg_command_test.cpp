@@ -1,33 +1,19 @@
 // qor reg, run as a process on a prefix of its own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "support/scratch.h"
+#include "support/test_util.h"
+#include "support/tool_run.h"
 
 namespace {
 
-
-std::string readBytes(const std::filesystem::path& p) { return qor::test::ScratchPrefix::read(p); }
-void writeBytes(const std::filesystem::path& p, const std::string& b) { qor::test::ScratchPrefix::write(p, b); }
-
-struct Outcome {
-  std::string out, err;
-  int status;
-};
+using Outcome = qor::test::ToolOutcome;
 
 class RegCommand : public ::testing::Test {
  protected:
-  Outcome run(const std::string& args) {
-    const std::string d = scratch_.dir().string();
-    const std::string cmd = "cd '" + d + "' && QOR_PREFIX='" + d + "/prefix' '" QOR_TOOL_PATH "' reg " +
-                            args + " >out 2>err";
-    const int rc = std::system(cmd.c_str());
-    return {readBytes(scratch_.dir() / "out"), readBytes(scratch_.dir() / "err"),
-            WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
-  }
+  Outcome run(const std::string& args) { return qor::test::runTool(scratch_.dir(), "reg " + args); }
   static std::string utf16(const std::string& ascii) {
     std::string out = "\xFF\xFE";
     for (char c : ascii) {
@@ -50,7 +36,7 @@ TEST_F(RegCommand, ImportsQueriesAndExportsBackTheSameFile) {
       "\"Stampante\"=\"\\\\\\\\server\\\\laser\"\r\n"
       "\"Firma\"=hex:01,0a,ff\r\n"
       "\"Elenco\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n\r\n";
-  writeBytes(scratch_.dir() / "in.reg", utf16(reg));
+  qor::test::writeFile(scratch_.dir() / "in.reg", utf16(reg));
   EXPECT_EQ(run("import in.reg").status, 0);
 
   const Outcome q = run("query 'HKLM\\SOFTWARE\\VASKEN_Tiam\\Fatture\\Stampa'");
@@ -71,7 +57,7 @@ TEST_F(RegCommand, ImportsQueriesAndExportsBackTheSameFile) {
             "    Copie    REG_DWORD    0x3\n");
 
   EXPECT_EQ(run("export 'HKEY_LOCAL_MACHINE\\SOFTWARE\\VASKEN_Tiam\\Fatture' out.reg").status, 0);
-  EXPECT_EQ(readBytes(scratch_.dir() / "out.reg"), utf16(reg));
+  EXPECT_EQ(qor::test::readFile(scratch_.dir() / "out.reg"), utf16(reg));
   const Outcome e = run("export --regedit4 'HKLM\\SOFTWARE\\VASKEN_Tiam\\Fatture\\Stampa'");
   EXPECT_EQ(e.out,
             "REGEDIT4\r\n\r\n"
@@ -84,7 +70,7 @@ TEST_F(RegCommand, ImportsQueriesAndExportsBackTheSameFile) {
 }
 
 TEST_F(RegCommand, ProblemsAreToldWithTheirExitStatus) {
-  writeBytes(scratch_.dir() / "bad.reg", "REGEDIT4\n[HKCU\\A]\n\"v\"=dword:xyz\n");
+  qor::test::writeFile(scratch_.dir() / "bad.reg", "REGEDIT4\n[HKCU\\A]\n\"v\"=dword:xyz\n");
   struct Case {
     std::string args;
     std::string err;

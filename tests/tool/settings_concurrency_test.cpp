@@ -1,5 +1,6 @@
 // Settings kept by many qor --batch processes at once, and by a process killed
 // in the middle of its writes: nothing lost, nothing torn.
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -163,9 +164,14 @@ TEST_F(SettingsConcurrency, EightBatchesAtOnceLoseNoUpdate) {
 
 TEST_F(SettingsConcurrency, AProcessKilledWhileWritingLeavesWholeFiles) {
   int written = 0;
+  std::set<std::string> lastOfRound;
   for (int round = 0; round < 6; ++round) {
     const pid_t pid = start(writeCalls("in", 0, written, 400));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150 + 70 * round));
+    // Killed once it is well into its writes, at a different moment each round.
+    for (int wait = 0; wait < 1000 && iniKeys().size() <= static_cast<size_t>(written); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 37 * round));
     ::kill(pid, SIGKILL);
     const int status = wait(pid);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the batch ended before it was killed";
@@ -174,8 +180,13 @@ TEST_F(SettingsConcurrency, AProcessKilledWhileWritingLeavesWholeFiles) {
     for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(keys[k], "p0k" + std::to_string(k));
     EXPECT_GE(static_cast<int>(keys.size()), written);
     EXPECT_EQ(integrity(), "ok");
+    // Every key of the INI file is in the store too, but for the last of each
+    // round: its store write may not have begun when the kill came.
+    if (!keys.empty()) lastOfRound.insert(keys.back());
     const std::set<std::string> names = storedNames();
-    EXPECT_GE(names.size(), keys.size() > 0 ? keys.size() - 1 : 0);
+    for (const std::string& k : keys) {
+      if (!names.count(k)) EXPECT_TRUE(lastOfRound.count(k)) << k << " is not in the store";
+    }
     written = static_cast<int>(keys.size());
   }
   EXPECT_GT(written, 0);

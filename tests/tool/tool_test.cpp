@@ -1,8 +1,11 @@
 // The qor command-line tool, run as a process: arguments and standard input
 // in, standard output, standard error and the exit status out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,29 +15,28 @@
 
 #include "qor/automation.h"
 #include "qor/dispatch.h"
+#include "qor/version.h"
 #include "support/test_util.h"
+#include "support/tool_run.h"
 #include "tools/qor/collection.h"
 
 namespace {
 
-struct Outcome {
-  std::string out, err;
-  int status;
-};
+using Outcome = qor::test::ToolOutcome;
 
 class ToolProcess : public ::testing::Test {
  protected:
-  // args is a shell fragment; the tool gets its own prefix so that nothing it
-  // does reaches the user's.
-  Outcome run(const std::string& args, const std::string& input) const {
-    const std::string d = scratch_.path().string();
-    qor::test::writeFile(d + "/in", input);
-    const std::string cmd = "cd '" + d + "' && QOR_PREFIX='" + d + "/prefix' '" QOR_TOOL_PATH
-                            "' " + args + " <in >out 2>err";
-    const int rc = std::system(cmd.c_str());
-    return {qor::test::readFile(d + "/out"), qor::test::readFile(d + "/err"),
-            WIFEXITED(rc) ? WEXITSTATUS(rc) : -1};
+  // args is a shell fragment, run in the test's folder after `prelude`, with
+  // standard input and output redirected as `redirect` says (the file "in"
+  // holds `input`); the tool gets its own prefix so that nothing it does
+  // reaches the user's.
+  Outcome run(const std::string& args, const std::string& input, const std::string& redirect = "<in >out",
+              const std::string& prelude = "") const {
+    return qor::test::runTool(scratch_.path(), args, input, {}, redirect, prelude);
   }
+
+  // Calls and answers one at a time over pipes, as an interactive host.
+  void talk(bool nonBlocking) const;
 
   qor::test::ScratchFolder scratch_;
 };
@@ -82,7 +84,9 @@ TEST_F(ToolProcess, CallsAndAnswers) {
        "", 0},
       // A malformed line answers on its own line and the batch goes on; blank
       // lines are skipped.
-      {"--batch", "[\"MettiADes\" 5]\n\n  \r\n{\"$\":\"i2\"}\n[\"MettiADes\",{\"$\":\"i2\",\"v\":1e9},1]\n[\"MettiADes\",\"ab\",4]\n",
+      {"--batch",
+       "[\"MettiADes\" 5]\n\n  "
+       "\r\n{\"$\":\"i2\"}\n[\"MettiADes\",{\"$\":\"i2\",\"v\":1e9},1]\n[\"MettiADes\",\"ab\",4]\n",
        "{\"error\":{\"number\":5,\"description\":\"Invalid JSON at column 14: expected ',' or "
        "']'\",\"unreadable\":true},\"byref\":[]}\n"
        "{\"error\":{\"number\":5,\"description\":\"a call is a JSON array [\\\"Name\\\", arg, "
@@ -93,11 +97,16 @@ TEST_F(ToolProcess, CallsAndAnswers) {
        "", 0},
       // Texts pass through whole: NUL, a lone surrogate, non-ASCII.
       {"--batch", "[\"MettiADes\",\"\\u00e9\\u0000\\ud800\",4]\n",
-       "{\"result\":\" \xC3\xA9\\u0000\\uD800\",\"byref\":[\"\xC3\xA9\\u0000\\uD800\",4]}\n",
-       "", 0},
+       "{\"result\":\" \xC3\xA9\\u0000\\uD800\",\"byref\":[\"\xC3\xA9\\u0000\\uD800\",4]}\n", "",
+       0},
       // One object serves the whole batch.
       {"--batch", "[\"Usr_God\",\"abc\"]\n[\"Usr_God\"]\n",
        "{\"result\":{\"$\":\"empty\"},\"byref\":[\"abc\"]}\n{\"result\":\"abc\",\"byref\":[]}\n",
+       "", 0},
+      // A byte order mark before the first line, line ends of CR LF, a last
+      // line without its end.
+      {"--batch", "\xEF\xBB\xBF[\"MettiADes\",\"ab\",4]\r\n[\"MettiADes\",\"cd\",3]",
+       "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n{\"result\":\" cd\",\"byref\":[\"cd\",3]}\n",
        "", 0},
       // Usage errors.
       {"", "", "", nullptr, 2},
@@ -110,6 +119,50 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"--list MettiADes", "", "", nullptr, 2},
       {"--batch --list", "", "", nullptr, 2},
       {"--help MettiADes --batch", "", "", nullptr, 2},
+      {"--by-name", "", "", nullptr, 2},
+      {"--by-name MettiADes ab 4", "", "", nullptr, 2},
+      {"--version", "", "qor " QOR_VERSION "\n", "", 0},
+      {"--help Nope", "", "",
+       "error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
+       "--list)\n",
+       1},
+      // Arguments that are not UTF-8 are refused, as the batch refuses them.
+      {"MettiADes \"$(printf 'a\\377')\" 3", "", "",
+       "error 5: Invalid procedure call or argument (argument 1 is not valid UTF-8 at byte 2)\n",
+       1},
+      {"MettiADes ab \"$(printf '\\300\\257')\"", "", "",
+       "error 5: Invalid procedure call or argument (argument 2 is not valid UTF-8 at byte 1)\n",
+       1},
+      {"\"$(printf 'Metti\\355\\240\\200')\" a 3", "", "",
+       "error 5: Invalid procedure call or argument (the member name is not valid UTF-8 at byte "
+       "6)\n",
+       1},
+      // More arguments than any member takes: each is read and goes back as
+      // it came; an error in any of them, or in the line, comes first.
+      {"--batch",
+       "[\"MettiADes\",5.0,1e2,\"\\u0041\",4,5,6,7,8,9,10,11,12,13,14.0,15,\"\\u00e9\",{\"$\":"
+       "\"i2\","
+       "\"v\":17}]\n",
+       "{\"error\":{\"number\":450,\"description\":\"Wrong number of arguments or invalid property "
+       "assignment\"},\"byref\":[5,100,\"A\",4,5,6,7,8,9,10,11,12,13,14,15,\"\xC3\xA9\",{\"$\":"
+       "\"i2\",\"v\":17}]}\n",
+       "", 0},
+      {"--batch",
+       "[\"MettiADes\",1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,{\"$\":\"i2\",\"v\":1e9},18]\n",
+       "{\"error\":{\"number\":5,\"description\":\"argument 17: not a whole number in the range of "
+       "i2: 1e9\",\"unreadable\":true},\"byref\":[]}\n",
+       "", 0},
+      {"--batch",
+       "[\"MettiADes\",1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,{\"$\":\"i2\",\"v\":1e9},18\n",
+       "{\"error\":{\"number\":5,\"description\":\"Invalid JSON at column 74: expected ',' or "
+       "']'\",\"unreadable\":true},\"byref\":[]}\n",
+       "", 0},
+      // An empty text array is still a text array.
+      {"--batch",
+       "[\"SplitRows\",\"ab cd\",{\"$\":\"array\",\"of\":\"text\",\"lb\":[],\"v\":[]},2,0]\n",
+       "{\"error\":{\"number\":9,\"description\":\"Subscript out of range\"},\"byref\":[\"ab "
+       "cd\",{\"$\":\"array\",\"of\":\"text\",\"lb\":[],\"v\":[]},2,0]}\n",
+       "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("qor ") + c.args + " <<< " + c.input);
@@ -120,6 +173,147 @@ TEST_F(ToolProcess, CallsAndAnswers) {
     }
     EXPECT_EQ(r.status, c.status);
   }
+}
+
+TEST_F(ToolProcess, HelpWithoutANameIsTheUsage) {
+  const Outcome help = run("--help", "");
+  EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
+            "usage: qor [--regional NAME[;FIELD=VALUE...]] [--today YYYY-MM-DDTHH:MM:SS] MODE");
+  EXPECT_NE(help.out.find("\n  --batch "), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.status, 0);
+  const Outcome h = run("-h", "");
+  EXPECT_EQ(h.out, help.out);
+  EXPECT_EQ(h.status, 0);
+  // Without a mode the same text goes to standard error, as a usage error.
+  const Outcome none = run("", "");
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "qor: a mode is needed\n" + help.out);
+  EXPECT_EQ(none.status, 2);
+}
+
+// Input that cannot be read and answers that cannot be written fail the run
+// (status 1, said on standard error); what was answered before stays answered.
+TEST_F(ToolProcess, FailedReadsAndWritesAreStatusOne) {
+  struct Io {
+    const char* args;
+    const char* redirect;
+    const char* err;
+  } cases[] = {
+      {"--batch", "</ >out", "qor: cannot read the calls: Is a directory\n"},
+      {"--batch", "<in >/dev/full", "qor: cannot write the answers: No space left on device\n"},
+      {"--batch", "<in >&-", "qor: cannot write the answers: Bad file descriptor\n"},
+      {"MettiADes ab 4", "<in >/dev/full",
+       "qor: cannot write the result: No space left on device\n"},
+      {"--list", "<in >/dev/full", "qor: cannot write the result: No space left on device\n"},
+  };
+  for (const Io& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " " + c.redirect);
+    const Outcome r = run(c.args, "[\"MettiADes\",\"ab\",4]\n", c.redirect);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+// A line over the limit is answered as unreadable without being held, and
+// the batch goes on.
+TEST_F(ToolProcess, LineOverTheLimitIsRefusedAndTheBatchGoesOn) {
+  const Outcome r = run("--batch", "", ">out",
+                        "{ printf '[\"MettiADes\",\"'; head -c 268435456 /dev/zero | tr '\\0' x; "
+                        "printf '\",4]\\n[\"MettiADes\",\"ab\",4]\\n'; } |");
+  EXPECT_EQ(r.out,
+            "{\"error\":{\"number\":5,\"description\":\"the line is longer than 268435456 "
+            "bytes\",\"unreadable\":true},\"byref\":[]}\n"
+            "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+// Memory that runs out while a line is read is that line's error 7.
+TEST_F(ToolProcess, OutOfMemoryOnALineIsItsErrorSeven) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not live under a limit of address space";
+#endif
+  // Eight million elements are 16 MB of text and 320 MB as variants.
+  std::string line = "[\"MettiADes\",{\"$\":\"array\",\"lb\":0,\"v\":[0";
+  for (int i = 1; i < 8000000; ++i) line += ",0";
+  line += "]},4]\n[\"MettiADes\",\"ab\",4]\n";
+  const Outcome r = run("--batch", line, "<in >out", "ulimit -v 250000 &&");
+  EXPECT_EQ(r.out,
+            "{\"error\":{\"number\":7,\"description\":\"Out of memory\",\"unreadable\":true},"
+            "\"byref\":[]}\n"
+            "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+// A host that writes a call and waits for its answer before the next gets
+// each answer at once: the tool sends what it has whenever no more input is
+// waiting.
+// The same when the host hands the tool pipes it made non-blocking.
+TEST_F(ToolProcess, AnswersAnInteractiveHostLineByLine) {
+  for (const bool nonBlocking : {false, true}) {
+    SCOPED_TRACE(nonBlocking ? "non-blocking pipes" : "pipes");
+    talk(nonBlocking);
+    if (HasFatalFailure()) return;
+  }
+}
+
+void ToolProcess::talk(bool nonBlocking) const {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const std::string prefix = scratch_.path().string() + "/prefix";
+  if (nonBlocking) {
+    ASSERT_EQ(fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
+    ASSERT_EQ(fcntl(out[1], F_SETFL, O_NONBLOCK), 0);
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+    setenv("QOR_PREFIX", prefix.c_str(), 1);
+    execl(QOR_TOOL_PATH, QOR_TOOL_PATH, "--batch", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  // However the test ends, the tool gets the end of its input and is waited for.
+  struct Child {
+    pid_t pid;
+    int in, out;
+    int status = -1;
+    void finish() {
+      if (in >= 0) close(std::exchange(in, -1));
+      if (out >= 0) close(std::exchange(out, -1));
+      if (pid > 0) waitpid(std::exchange(pid, 0), &status, 0);
+    }
+    ~Child() { finish(); }
+  } child{pid, in[1], out[0]};
+  const std::pair<std::string, std::string> exchanges[] = {
+      {"[\"MettiADes\",\"ab\",4]\n", "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n"},
+      {"[\"Usr_God\",\"x\"]\n", "{\"result\":{\"$\":\"empty\"},\"byref\":[\"x\"]}\n"},
+      {"[\"Usr_God\"]\n", "{\"result\":\"x\",\"byref\":[]}\n"},
+  };
+  for (const auto& [call, answer] : exchanges) {
+    SCOPED_TRACE(call);
+    ASSERT_EQ(write(child.in, call.data(), call.size()), static_cast<ssize_t>(call.size()));
+    std::string got;
+    while (got.find('\n') == std::string::npos) {
+      // A generous wait: an answer held back would never come.
+      pollfd p{child.out, POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 60000), 1) << "no answer";
+      char buf[256];
+      const ssize_t n = read(child.out, buf, sizeof buf);
+      ASSERT_GT(n, 0);
+      got.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got, answer);
+  }
+  close(std::exchange(child.in, -1));
+  char rest;
+  EXPECT_EQ(read(child.out, &rest, 1), 0);
+  child.finish();
+  EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0);
 }
 
 // The listings are the dispatcher's own table, line for line, then the
@@ -160,28 +354,19 @@ TEST_F(ToolProcess, ListsMembersAndHelpsWithOne) {
 // write-backs, errors and the list window in "ui".
 TEST_F(ToolProcess, PipeAndBinaryMembersInABatch) {
   const std::pair<const char*, const char*> calls[] = {
-      {R"(["GetPipeStr","a|b|c|",3])",
-       R"({"result":"c","byref":["a|b|c|",3]})"},
-      {R"(["GetPipeStr","a|b|c|",4])",
-       R"({"result":"","byref":["a|b|c|",4]})"},
-      {R"(["GetPipeStr","a||c",2])",
-       R"({"result":"","byref":["a||c",2]})"},
-      {R"(["PipeBegin","ab|cd|ef",2])",
-       R"({"result":4,"byref":["ab|cd|ef",2]})"},
-      {R"(["PipeEnd","ab|cd|ef",2])",
-       R"({"result":6,"byref":["ab|cd|ef",2]})"},
-      {R"(["SostPipeStr","a|b",5,"Z"])",
-       R"({"result":"a|bZ|","byref":["a|b",5,"Z"]})"},
+      {R"(["GetPipeStr","a|b|c|",3])", R"({"result":"c","byref":["a|b|c|",3]})"},
+      {R"(["GetPipeStr","a|b|c|",4])", R"({"result":"","byref":["a|b|c|",4]})"},
+      {R"(["GetPipeStr","a||c",2])", R"({"result":"","byref":["a||c",2]})"},
+      {R"(["PipeBegin","ab|cd|ef",2])", R"({"result":4,"byref":["ab|cd|ef",2]})"},
+      {R"(["PipeEnd","ab|cd|ef",2])", R"({"result":6,"byref":["ab|cd|ef",2]})"},
+      {R"(["SostPipeStr","a|b",5,"Z"])", R"({"result":"a|bZ|","byref":["a|b",5,"Z"]})"},
       {R"(["SostPipeStr","a|b",0,"Z"])",
        R"({"result":"Z|b|","byref":["a|b",{"$":"i2","v":1},"Z"]})"},
       {R"(["PipeSost","a|  12|x",2,"7","|",true])",
        R"({"result":"a|   7|x","byref":["a|  12|x",2,"7","|",true]})"},
-      {R"(["PipeCount","|"])",
-       R"({"result":1,"byref":["|"]})"},
-      {R"(["PipeCount","||"])",
-       R"({"result":2,"byref":["||"]})"},
-      {R"(["PipeDove","ab|cd|ef",4])",
-       R"({"result":{"$":"i2","v":0},"byref":["ab|cd|ef",4]})"},
+      {R"(["PipeCount","|"])", R"({"result":1,"byref":["|"]})"},
+      {R"(["PipeCount","||"])", R"({"result":2,"byref":["||"]})"},
+      {R"(["PipeDove","ab|cd|ef",4])", R"({"result":{"$":"i2","v":0},"byref":["ab|cd|ef",4]})"},
       {R"(["Pipe2Rows","a|b"])",
        R"({"result":"   1 :a<\r\n   2 :b<\r\n================================================================================\r\n","byref":["a|b|"]})"},
       {R"(["Pipe2STRows","Rossi|Mario|","|","Cognome|Nome"])",
@@ -192,10 +377,8 @@ TEST_F(ToolProcess, PipeAndBinaryMembersInABatch) {
        R"({"error":{"number":5,"description":"Invalid procedure call or argument"},"byref":["a",-1]})"},
       {R"(["GetPipeStr","a",32767])",
        R"({"error":{"number":6,"description":"Overflow"},"byref":["a",32767]})"},
-      {R"(["Bin2Hex","100000000"])",
-       R"({"result":"100","byref":["100000000"]})"},
-      {R"(["B42h","1"])",
-       R"({"result":"2","byref":["1"]})"},
+      {R"(["Bin2Hex","100000000"])", R"({"result":"100","byref":["100000000"]})"},
+      {R"(["B42h","1"])", R"({"result":"2","byref":["1"]})"},
       {R"(["Int2Bin",3000000000])",
        R"({"result":"01111111111111111111111111111111","byref":[2147483647]})"},
       {R"(["CvdMbf","\u0000\u0000 \u201e"])",

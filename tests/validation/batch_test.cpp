@@ -2,38 +2,22 @@
 // as a user runs it: results, the arguments after the call, and the type
 // mismatch with its number and description.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/test_util.h"
+#include "support/tool_run.h"
+
 namespace {
 
-// The answer lines of the tool to these input lines, in one batch.
-std::vector<std::string> batch(const std::vector<std::string>& lines) {
-  char path[] = "/tmp/qor_validation_batch_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return {};
-  FILE* f = fdopen(fd, "w");
-  for (const std::string& l : lines) fprintf(f, "%s\n", l.c_str());
-  fclose(f);
-  // These members reach no file: the prefix is never created.
-  const std::string command = std::string("QOR_PREFIX=/nonexistent '") + QOR_TOOL_PATH +
-                              "' --batch --regional it-IT <" + path;
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, got);
-    pclose(p);
-  }
-  unlink(path);
-  std::vector<std::string> answers;
-  std::istringstream in(out);
-  for (std::string l; std::getline(in, l);) answers.push_back(l);
-  return answers;
+// The answer lines of the tool to these input lines, in one batch. These
+// members reach no file: the prefix is never created.
+std::vector<std::string> batch(const std::vector<std::string>& calls) {
+  const qor::test::ScratchFolder scratch;
+  return qor::test::lines(qor::test::runTool(scratch.path(), "--batch --regional it-IT",
+                                             qor::test::joinLines(calls), "QOR_PREFIX=/nonexistent")
+                              .out);
 }
 
 TEST(ValidationBatch, StatedResults) {

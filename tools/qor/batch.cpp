@@ -19,7 +19,7 @@ namespace {
 // The dispatcher refuses more arguments than a member has (450) before it
 // looks at any: so one more than the longest parameter list gets the same
 // answer as any more. The others of a longer line are read for their errors
-// and written back as they came, never all held as variants.
+// and written back as they came, one at a time, never all held at once.
 size_t heldArguments() {
   static const size_t held = [] {
     size_t most = 1;  // a property's value
@@ -52,6 +52,7 @@ void Answerer::refuse(int32_t number, std::string_view description, std::string&
 
 void Answerer::trim() {
   call_.trim();
+  rest_.trim();
   if (name_.capacity() > 4096) Text().swap(name_);
   args_.clear();
   args_.shrink_to_fit();
@@ -76,15 +77,23 @@ void Answerer::answer(std::string_view line, std::string& out) {
 void Answerer::answerOrThrow(std::string_view line, std::string& out) {
   args_.clear();
   called_ = false;
+  const size_t held = heldArguments();
   size_t count = 0;  // the arguments on the line
   try {
-    call_.parse(line);
+    call_.parse(line, held + 1);
     const JsonValue call = call_.root();
     if (!call.is(JsonValue::Kind::Array) || call.empty() ||
         !call.front().is(JsonValue::Kind::String))
       throw JsonError("a call is a JSON array [\"Name\", arg, ...]");
     name_.clear();
     call.front().appendText(name_);
+    auto argument = [&](JsonValue a) {
+      try {
+        return fromJson(a);
+      } catch (const JsonError& e) {
+        throw JsonError("argument " + std::to_string(count) + ": " + e.what());
+      }
+    };
     bool first = true;
     for (const JsonValue a : call.items()) {
       if (first) {
@@ -92,20 +101,18 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
         continue;
       }
       ++count;
-      try {
-        if (args_.size() < heldArguments())
-          args_.push_back(fromJson(a));
-        else
-          (void)fromJson(a);
-      } catch (const JsonError& e) {
-        throw JsonError("argument " + std::to_string(count) + ": " + e.what());
-      }
+      args_.push_back(argument(a));
+    }
+    // The others are read one at a time, for their errors only.
+    for (size_t at = call_.firstDropped(); count + 1 < call_.listed();) {
+      ++count;
+      at = rest_.parseItem(line, at);
+      (void)argument(rest_.root());
     }
   } catch (const JsonError& e) {
     refuse(kInvalidCall, e.what(), out);
     return;
   }
-  const size_t held = heldArguments();
 
   platform_.takeEvents();
   called_ = true;
@@ -139,14 +146,11 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
     if (i) out += ',';
     writeVariant(out, args_[i]);
   }
-  if (count > args_.size()) {
-    // The member was not called: the others go back as they came.
-    size_t i = 0;
-    for (const JsonValue a : call_.root().items())
-      if (i++ > held) {
-        out += ',';
-        writeVariant(out, fromJson(a));
-      }
+  // The member was not called with more: the others go back as they came.
+  for (size_t at = call_.firstDropped(), i = args_.size(); i < count; ++i) {
+    at = rest_.parseItem(line, at);
+    out += ',';
+    writeVariant(out, fromJson(rest_.root()));
   }
   out += ']';
   const std::vector<std::string> events = platform_.takeEvents();
@@ -169,6 +173,13 @@ std::string answerLine(Cl_QOR& object, ToolPlatform& platform, std::string_view 
 
 namespace {
 
+// Until fd is ready for `events`.
+void wait(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
 // Standard output, written in large blocks.
 class Output {
  public:
@@ -185,6 +196,8 @@ class Output {
       const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
       if (n > 0)
         done += static_cast<size_t>(n);
+      else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        wait(fd_, POLLOUT);  // a host that made the pipe non-blocking
       else if (n < 0 && errno != EINTR)
         error_ = errno;
     }
@@ -257,6 +270,8 @@ class Input {
         end_ += static_cast<size_t>(n);
       } else if (n == 0) {
         eof_ = true;
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        wait(fd_, POLLIN);  // a host that made the pipe non-blocking
       } else if (errno != EINTR) {
         error_ = errno;
         return Got::Failed;

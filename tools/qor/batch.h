@@ -34,6 +34,7 @@ class Answerer {
   ToolPlatform& platform_;
   BatchCollection collection_;  // the one Col_QOR of the batch
   JsonDocument call_;
+  JsonDocument rest_;  // an argument past those a member can take
   Text name_;
   std::vector<Variant> args_;
   bool called_ = false;  // whether the line got as far as the call

@@ -32,8 +32,8 @@ class JsonError : public std::runtime_error {
 
 // What one line may hold: well above any real call, low enough that a hostile
 // line cannot take the machine's memory. Documented in the README.
-inline constexpr size_t kMaxLineBytes = size_t{1} << 28;    // 256 MiB
-inline constexpr size_t kMaxLineValues = size_t{1} << 25;   // 33,554,432 values and member names
+inline constexpr size_t kMaxLineBytes = size_t{1} << 28;   // 256 MiB
+inline constexpr size_t kMaxLineValues = size_t{1} << 25;  // 33,554,432 values and member names
 // Deep enough for any real call, shallow enough for the stack of the readers
 // that walk a document.
 inline constexpr size_t kMaxDepth = 256;
@@ -104,6 +104,17 @@ struct Token {
   uint32_t info;  // the kind in the top three bits, its number below
 };
 
+// A token's kind and number: the kind in bits 29 to 31; a string's UTF-16
+// length in bits 0 to 27 and in bit 28 whether it is plain (ASCII without
+// escapes, one unit a byte); a number's length; the index of the token after
+// a list or an object.
+enum : uint32_t { kNull, kFalse, kTrue, kNumber, kString, kArray, kObject };
+inline constexpr uint32_t kPlain = 1u << 28;
+inline constexpr uint32_t kUnits = kPlain - 1;
+constexpr uint32_t kindOf(const Token& t) { return t.info >> 29; }
+constexpr uint32_t payload(const Token& t) { return t.info & ((1u << 29) - 1); }
+constexpr uint32_t info(uint32_t kind, uint32_t n) { return kind << 29 | n; }
+
 }  // namespace detail
 
 class JsonDocument;
@@ -115,9 +126,13 @@ class JsonValue {
  public:
   enum class Kind { Null, Boolean, Number, String, Array, Object };
 
-  Kind kind() const;
+  Kind kind() const {
+    static constexpr Kind kKinds[] = {Kind::Null,   Kind::Boolean, Kind::Boolean, Kind::Number,
+                                      Kind::String, Kind::Array,   Kind::Object,  Kind::Object};
+    return kKinds[detail::kindOf(token())];
+  }
   bool is(Kind k) const { return kind() == k; }
-  bool boolean() const;
+  bool boolean() const { return detail::kindOf(token()) == detail::kTrue; }
   // A number's literal, as written.
   std::string_view number() const;
   // A string's text, or appended to one.
@@ -133,7 +148,10 @@ class JsonValue {
     class iterator {
      public:
       JsonValue operator*() const { return {doc_, i_}; }
-      iterator& operator++();
+      iterator& operator++() {
+        i_ = JsonValue(doc_, i_).after();
+        return *this;
+      }
       bool operator!=(const iterator& o) const { return i_ != o.i_; }
 
      private:
@@ -147,13 +165,14 @@ class JsonValue {
 
    private:
     friend class JsonValue;
-    Items(const JsonDocument* d, uint32_t first, uint32_t end) : doc_(d), first_(first), end_(end) {}
+    Items(const JsonDocument* d, uint32_t first, uint32_t end)
+        : doc_(d), first_(first), end_(end) {}
     const JsonDocument* doc_;
     uint32_t first_, end_;
   };
-  Items items() const;
+  Items items() const { return {doc_, i_ + 1, detail::payload(token())}; }
   size_t size() const;
-  bool empty() const { return size() == 0; }
+  bool empty() const { return detail::payload(token()) == i_ + 1; }
   JsonValue front() const { return {doc_, i_ + 1}; }
 
   JsonMembers members() const;
@@ -161,13 +180,19 @@ class JsonValue {
   bool member(std::string_view ascii, JsonValue& out) const;
 
   // Where the value starts in the text.
-  size_t offset() const;
+  size_t offset() const { return token().at; }
 
  private:
   friend class JsonDocument;
   friend class JsonMembers;
   JsonValue(const JsonDocument* d, uint32_t i) : doc_(d), i_(i) {}
-  const detail::Token& token() const;
+  inline const detail::Token& token() const;
+  // The index of the token after this value.
+  uint32_t after() const {
+    const detail::Token& t = token();
+    const uint32_t k = detail::kindOf(t);
+    return k == detail::kArray || k == detail::kObject ? detail::payload(t) : i_ + 1;
+  }
   const JsonDocument* doc_;
   uint32_t i_;
 };
@@ -183,7 +208,10 @@ class JsonMembers {
   class iterator {
    public:
     JsonMember operator*() const { return {JsonValue(doc_, i_), JsonValue(doc_, i_ + 1)}; }
-    iterator& operator++();
+    iterator& operator++() {
+      i_ = JsonValue(doc_, i_ + 1).after();
+      return *this;
+    }
     bool operator!=(const iterator& o) const { return i_ != o.i_; }
 
    private:
@@ -210,7 +238,18 @@ class JsonDocument {
   JsonDocument() = default;
   // One JSON value, the whole of text; JsonError with the column otherwise.
   explicit JsonDocument(std::string_view text) { parse(text); }
-  void parse(std::string_view text);
+  void parse(std::string_view text) { parse(text, kAll); }
+  // The same, keeping the tokens of only the first `keep` items when the
+  // value is a list: the others are checked all the same, then dropped, so
+  // that a long list costs the tokens of what is kept. root().items() walks
+  // the kept ones; listed() counts them all; firstDropped() is where the
+  // first dropped one starts in the text.
+  void parse(std::string_view text, size_t keep);
+  size_t listed() const { return listed_; }
+  size_t firstDropped() const { return firstDropped_; }
+  // One value at `at` of a text parsed before (a dropped item): where the
+  // next item starts, past the blanks and the comma after it.
+  size_t parseItem(std::string_view text, size_t at);
   JsonValue root() const { return {this, 0}; }
   // Gives back the memory of an unusually long line.
   void trim() { tokens_.shrinkTo(4096); }
@@ -219,11 +258,17 @@ class JsonDocument {
   friend class JsonValue;
   friend class JsonMembers;
   friend class detail::JsonReader;
+  static constexpr size_t kAll = ~size_t{0};
   std::string_view text_;
   detail::PodBuffer<detail::Token> tokens_;
+  size_t listed_ = 0;
+  size_t firstDropped_ = 0;
 };
 
 inline JsonDocument parseJson(std::string_view text) { return JsonDocument(text); }
+
+inline const detail::Token& JsonValue::token() const { return doc_->tokens_[i_]; }
+inline JsonMembers JsonValue::members() const { return {doc_, i_ + 1, detail::payload(token())}; }
 
 // A text as a JSON string: UTF-8 for characters, escapes for quotes, the
 // backslash, control characters and surrogates without their partner.
@@ -231,12 +276,14 @@ void writeJsonString(std::string& out, TextView t);
 // Well-formed UTF-8 (a message, a name) as a JSON string.
 void writeJsonString(std::string& out, std::string_view utf8);
 
-// Shortest digits that read back to the same value; finite values only.
+// Shortest digits that read back to the same value, as std::to_chars writes
+// them; finite values only.
 template <class N>
 void writeJsonNumber(std::string& out, N value) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, value);
   out.append(buf, r.ptr);
 }
+void writeJsonNumber(std::string& out, double value);
 
 }  // namespace qor::tool

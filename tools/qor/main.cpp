@@ -34,7 +34,8 @@ constexpr const char* kUsageText =
     "  --list --by-name  the same, sorted by name\n"
     "  --help NAME       the signature of one member and what it does\n"
     "  --help, -h        this text\n"
-    "  --version         the version of qor\n";
+    "  --version         the version of qor\n"
+    "  reg ...           the prefix's registry (qor reg alone for its usage)\n";
 
 int usage(const std::string& problem) {
   std::fprintf(stderr, "qor: %s\n%s", problem.c_str(), kUsageText);
@@ -66,7 +67,8 @@ void printLine(const Text& t) {
 
 // The texts of a call, refused as the batch refuses them when they are not
 // UTF-8 (error 5).
-std::optional<std::string> notUtf8(std::string_view name, const std::vector<std::string_view>& args) {
+std::optional<std::string> notUtf8(std::string_view name,
+                                   const std::vector<std::string_view>& args) {
   auto at = [](std::string_view s, const std::string& what) -> std::optional<std::string> {
     const size_t bad = utf8Error(s);
     if (bad == std::string_view::npos) return std::nullopt;
@@ -85,7 +87,8 @@ int callOne(Cl_QOR& object, std::string_view name, const std::vector<std::string
   args.reserve(rawArgs.size());
   for (std::string_view a : rawArgs) args.emplace_back(fromUtf8(a));
   const Text member = fromUtf8(name);
-  if (!dispatch::find(member)) return automationFailure(AutomationError(kNoSuchMember), noMember(name));
+  if (!dispatch::find(member))
+    return automationFailure(AutomationError(kNoSuchMember), noMember(name));
   try {
     const Variant result = dispatch::call(object, member, args);
     // Values without a text form are shown as the batch would write them.

@@ -149,11 +149,11 @@ int query(Registry& registry, const std::vector<std::string_view>& args) {
   Text name;
   int status = 0;
   if (args.size() == 2) {
-    const Text wanted = upper(fromUtf8(args[1]));
+    const Text wanted = fromUtf8(args[1]);
     bool found = false;
     // Found by walking, so that the name shows as the registry spells it.
     for (uint32_t i = 0; !found && registry.enumValue(h, i, name, kind, data) == kRegOk; ++i) {
-      found = upper(name) == wanted;
+      found = equalNoCase(name, wanted);
     }
     if (found) {
       out += valueLine(name, kind, data);

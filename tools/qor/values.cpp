@@ -1,5 +1,6 @@
 #include "values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -27,14 +28,43 @@ std::string quoted(TextView t) {
   return out;
 }
 
+// A number's literal as a double, as the correctly rounded decimal reader
+// reads it; nullopt out of range.
 std::optional<double> literalDouble(std::string_view s) {
-  // Most numbers of a call are short whole numbers: read them without the
-  // floating-point reader, to the same value.
-  const size_t digits = s.size() - (s.front() == '-');
-  if (digits <= 9 && s.find_first_not_of("-0123456789") == std::string_view::npos) {
-    int32_t v = 0;
-    for (char c : s.substr(s.size() - digits)) v = v * 10 + (c - '0');
-    return s.front() == '-' ? -static_cast<double>(v) : static_cast<double>(v);
+  // Most literals of a call have few digits and a small power of ten: the
+  // digits as an exact whole number, times or divided by an exact power of
+  // ten, is one rounding, the reader's own.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = s.data();
+  const char* const e = p + s.size();
+  const bool negative = *p == '-';
+  p += negative;
+  uint64_t m = 0;
+  int digits = 0;  // from the first that is not zero
+  int scale = 0;
+  auto digit = [&] {
+    m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+    digits += m != 0;
+  };
+  while (p < e && *p >= '0' && *p <= '9') digit();
+  if (p < e && *p == '.') {
+    ++p;
+    while (p < e && *p >= '0' && *p <= '9') digit(), --scale;
+  }
+  if (p < e) {
+    ++p;  // e or E
+    const bool down = *p == '-';
+    p += *p == '-' || *p == '+';
+    int x = 0;
+    while (p < e) x = std::min(x * 10 + (*p++ - '0'), 100000);
+    scale += down ? -x : x;
+  }
+  if (digits <= 15 && scale >= -22 && scale <= 22) {
+    double v = static_cast<double>(m);
+    v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+    return negative ? -v : v;
   }
   double d = 0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
@@ -172,8 +202,7 @@ Variant fromJsonAt(JsonValue j, int depth) {
       if (m.name.equals("$")) continue;
       bool known = false;
       for (const char* k : keys) known = known || m.name.equals(k);
-      if (!known)
-        badValue("unknown member " + quoted(m.name.text()) + " in " + quoted(tag.text()));
+      if (!known) badValue("unknown member " + quoted(m.name.text()) + " in " + quoted(tag.text()));
     }
   };
   auto v = [&]() -> JsonValue {
@@ -375,7 +404,9 @@ struct Writer {
 
 Variant fromJson(JsonValue j) { return fromJsonAt(j, 0); }
 
-void writeVariant(std::string& out, const Variant& value) { std::visit(Writer{out}, value.storage()); }
+void writeVariant(std::string& out, const Variant& value) {
+  std::visit(Writer{out}, value.storage());
+}
 
 std::string jsonOf(const Variant& v) {
   std::string s;
@@ -398,8 +429,8 @@ std::optional<double> isoSerial(std::string_view s) {
       !digits(8, 2, d))
     return std::nullopt;
   if (s.size() != 10) {
-    if (s.size() != 19 || s[10] != 'T' || !digits(11, 2, h) || s[13] != ':' ||
-        !digits(14, 2, mi) || s[16] != ':' || !digits(17, 2, sec))
+    if (s.size() != 19 || s[10] != 'T' || !digits(11, 2, h) || s[13] != ':' || !digits(14, 2, mi) ||
+        s[16] != ':' || !digits(17, 2, sec))
       return std::nullopt;
   }
   if (!isValidDate(y, mo, d) || h > 23 || mi > 59 || sec > 59) return std::nullopt;

@@ -177,6 +177,14 @@ Text lower(TextView t) {
   return out;
 }
 
+bool equalNoCase(TextView a, TextView b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && upperChar(a[i]) != upperChar(b[i])) return false;
+  }
+  return true;
+}
+
 TextView trimView(TextView t) {
   size_t b = 0, e = t.size();
   while (b < e && t[b] == u' ') ++b;

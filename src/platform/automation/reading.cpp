@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/automation/hex_digit.h"
 #include "qor/automation.h"
 
 namespace qor {
@@ -12,13 +13,6 @@ namespace qor {
 namespace {
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-int hexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 // Builds the ASCII form "-ddd.ddde+nn" while scanning and converts it with
 // from_chars, which is exact and ignores the process locale.
@@ -49,8 +43,8 @@ class NumberText {
 NumberRead readHex(TextView t, size_t i, double& out) {
   uint64_t v = 0;
   size_t digits = 0;
-  while (i < t.size() && hexValue(t[i]) >= 0) {
-    v = v * 16 + static_cast<uint64_t>(hexValue(t[i]));
+  while (i < t.size() && hexDigitValue(t[i]) >= 0) {
+    v = v * 16 + static_cast<uint64_t>(hexDigitValue(t[i]));
     ++i;
     if (++digits > 8) return NumberRead::Overflow;
   }
@@ -204,7 +198,7 @@ size_t numericPrefixLength(TextView t, const Regional& r) {
         break;
       case Hex0:
       case Hex:
-        if (hexValue(c) >= 0) s = Hex, accepting = ++hexDigits <= 8;
+        if (hexDigitValue(c) >= 0) s = Hex, accepting = ++hexDigits <= 8;
         else if (s == Hex && c == u' ') s = HexTrail, accepting = true;
         else return n;
         break;

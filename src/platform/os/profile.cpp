@@ -23,22 +23,6 @@ namespace qor {
 
 namespace {
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-TextView trimBlanks(TextView t) {
-  while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && isBlank(t.back())) t.remove_suffix(1);
-  return t;
-}
-
-bool sameNoCase(TextView a, TextView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && upperChar(a[i]) != upperChar(b[i])) return false;
-  }
-  return true;
-}
-
 // One line of an INI file as the functions see it: a section header, a
 // key=value line, or anything else (comments, blank lines, stray text).
 struct Line {
@@ -48,15 +32,15 @@ struct Line {
 };
 
 Line classify(TextView raw) {
-  const TextView t = trimBlanks(raw);
+  const TextView t = trimBlanksAndTabs(raw);
   if (t.empty() || t.front() == u';') return {};
   if (t.front() == u'[') {
     const size_t close = t.find(u']');
-    return {Line::Section, trimBlanks(t.substr(1, close == TextView::npos ? TextView::npos : close - 1)), {}};
+    return {Line::Section, trimBlanksAndTabs(t.substr(1, close == TextView::npos ? TextView::npos : close - 1)), {}};
   }
   const size_t eq = t.find(u'=');
   if (eq == TextView::npos) return {};
-  return {Line::Key, trimBlanks(t.substr(0, eq)), trimBlanks(t.substr(eq + 1))};
+  return {Line::Key, trimBlanksAndTabs(t.substr(0, eq)), trimBlanksAndTabs(t.substr(eq + 1))};
 }
 
 // A value in matching double or single quotes reads without them.
@@ -175,7 +159,7 @@ bool edit(Text& text, TextView section, const std::optional<Text>& key,
       end = i;
       break;
     }
-    if (sameNoCase(l.name, section)) header = i;
+    if (equalNoCase(l.name, section)) header = i;
   }
   size_t keyLine = lines.size(), lastKey = header;
   if (key && header < lines.size()) {
@@ -183,7 +167,7 @@ bool edit(Text& text, TextView section, const std::optional<Text>& key,
       const Line l = classify(lines[i]);
       if (l.kind != Line::Key) continue;
       lastKey = i;
-      if (keyLine == lines.size() && sameNoCase(l.name, *key)) keyLine = i;
+      if (keyLine == lines.size() && equalNoCase(l.name, *key)) keyLine = i;
     }
   }
 
@@ -324,23 +308,23 @@ int32_t FileProfile::getString(std::optional<TextView> section, std::optional<Te
     }
     return copyList(names, out, capacity);
   }
-  const Text wanted = Text(trimBlanks(ansiName(*section)));
+  const Text wanted = Text(trimBlanksAndTabs(ansiName(*section)));
   const std::optional<Text> wantedKey =
-      key ? std::optional<Text>(Text(trimBlanks(ansiName(*key)))) : std::nullopt;
+      key ? std::optional<Text>(Text(trimBlanksAndTabs(ansiName(*key)))) : std::nullopt;
   std::vector<Text> names;
   bool inSection = false, seen = false;
   while (walk.next(raw)) {
     const Line l = classify(raw);
     if (l.kind == Line::Section) {
       if (inSection) break;  // only the first section of the name counts
-      inSection = !seen && sameNoCase(l.name, wanted);
+      inSection = !seen && equalNoCase(l.name, wanted);
       seen = seen || inSection;
       continue;
     }
     if (!inSection || l.kind != Line::Key) continue;
     if (!wantedKey) {
       names.push_back(throughAnsi(l.name, file.encoding));
-    } else if (sameNoCase(l.name, *wantedKey)) {
+    } else if (equalNoCase(l.name, *wantedKey)) {
       out = throughAnsi(unquoted(l.value), file.encoding);
       if (out.size() > room) out.resize(room);
       return static_cast<int32_t>(out.size());
@@ -357,12 +341,12 @@ int32_t FileProfile::getString(std::optional<TextView> section, std::optional<Te
 int32_t FileProfile::writeString(std::optional<TextView> section, std::optional<TextView> key,
                                  std::optional<TextView> value, TextView fileName) {
   if (!section) return !key && !value ? 1 : 0;  // all three missing: nothing to flush
-  const Text sec(trimBlanks(ansiName(*section)));
+  const Text sec(trimBlanksAndTabs(ansiName(*section)));
   // Names that would change the file's structure when written back.
   if (sec.find_first_of(u"]\r\n") != Text::npos) return 0;
   std::optional<Text> k, v;
   if (key) {
-    k = Text(trimBlanks(ansiName(*key)));
+    k = Text(trimBlanksAndTabs(ansiName(*key)));
     if (k->find_first_of(u"=\r\n") != Text::npos || k->starts_with(u'[') || k->starts_with(u';'))
       return 0;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/hex_digit.h"
 #include "platform/os/text_file.h"
 #include "qor/platform.h"
 
@@ -17,27 +18,8 @@ constexpr TextView kRegedit4Header = u"REGEDIT4";
 // Hex data is folded so that no line, with its final "\", passes 80 columns.
 constexpr size_t kHexLineWidth = 79;
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-TextView trimBlanks(TextView t) {
-  while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && isBlank(t.back())) t.remove_suffix(1);
-  return t;
-}
-
 bool startsNoCase(TextView t, TextView prefix) {
-  if (t.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (upperChar(t[i]) != upperChar(prefix[i])) return false;
-  }
-  return true;
-}
-
-int hexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
+  return t.size() >= prefix.size() && equalNoCase(t.substr(0, prefix.size()), prefix);
 }
 
 bool isStringKind(uint32_t kind) {
@@ -74,8 +56,8 @@ class Reader {
 
   std::vector<Change> read() {
     size_t i = 0;
-    while (i < lines_.size() && trimBlanks(lines_[i]).empty()) ++i;
-    const TextView header = i < lines_.size() ? trimBlanks(lines_[i]) : TextView();
+    while (i < lines_.size() && trimBlanksAndTabs(lines_[i]).empty()) ++i;
+    const TextView header = i < lines_.size() ? trimBlanksAndTabs(lines_[i]) : TextView();
     if (header == kVersion5Header) {
       ansi_ = false;
     } else if (header == kRegedit4Header) {
@@ -87,7 +69,7 @@ class Reader {
     bool inKey = false, keyDeleted = false;
     for (++i; i < lines_.size(); ++i) {
       line_ = static_cast<int>(i + 1);
-      TextView t = trimBlanks(lines_[i]);
+      TextView t = trimBlanksAndTabs(lines_[i]);
       if (t.empty() || t.front() == u';') continue;
       if (t.front() == u'[') {
         if (t.back() != u']') fail(line_, "a key line must end with \"]\"");
@@ -143,9 +125,9 @@ class Reader {
     } else {
       c.path = quoted(t, at);
     }
-    while (at < t.size() && isBlank(t[at])) ++at;
+    while (at < t.size() && isBlankOrTab(t[at])) ++at;
     if (at >= t.size() || t[at] != u'=') fail(line_, "a value name must be followed by \"=\"");
-    TextView rest = trimBlanks(t.substr(at + 1));
+    TextView rest = trimBlanksAndTabs(t.substr(at + 1));
     if (rest == u"-") {
       c.kind = Change::DeleteValue;
       return c;
@@ -153,7 +135,7 @@ class Reader {
     if (!rest.empty() && rest.front() == u'"') {
       size_t end = 0;
       Text s = quoted(rest, end);
-      if (!trimBlanks(rest.substr(end)).empty()) fail(line_, "text after the closing quote");
+      if (!trimBlanksAndTabs(rest.substr(end)).empty()) fail(line_, "text after the closing quote");
       c.type = kRegSz;
       s.push_back(u'\0');
       c.data = utf16le(s);
@@ -164,7 +146,7 @@ class Reader {
       if (digits.empty() || digits.size() > 8) fail(line_, "a dword takes 1 to 8 hex digits");
       uint32_t n = 0;
       for (char16_t d : digits) {
-        const int v = hexDigit(d);
+        const int v = hexDigitValue(d);
         if (v < 0) fail(line_, "a dword takes 1 to 8 hex digits");
         n = n << 4 | static_cast<uint32_t>(v);
       }
@@ -181,7 +163,7 @@ class Reader {
           fail(line_, "a hex kind is hex(N) with N in hex");
         uint32_t kind = 0;
         for (size_t k = pos + 1; k < close; ++k) {
-          const int v = hexDigit(rest[k]);
+          const int v = hexDigitValue(rest[k]);
           if (v < 0) fail(line_, "a hex kind is hex(N) with N in hex");
           kind = kind << 4 | static_cast<uint32_t>(v);
         }
@@ -194,7 +176,7 @@ class Reader {
       while (!list.empty() && list.back() == u'\\') {
         list.pop_back();
         const TextView next =
-            lineIndex + 1 < lines_.size() ? trimBlanks(lines_[lineIndex + 1]) : TextView();
+            lineIndex + 1 < lines_.size() ? trimBlanksAndTabs(lines_[lineIndex + 1]) : TextView();
         if (next.empty()) fail(line_, "hex data ends with \"\\\" and no line follows");
         list.append(next);
         ++lineIndex;
@@ -204,17 +186,17 @@ class Reader {
       for (size_t start = 0;;) {
         const size_t comma = all.find(u',', start);
         const bool last = comma == TextView::npos;
-        const TextView item = trimBlanks(all.substr(start, last ? TextView::npos : comma - start));
+        const TextView item = trimBlanksAndTabs(all.substr(start, last ? TextView::npos : comma - start));
         start = comma + 1;
         if (item.empty()) {
           // "hex:" holds no bytes, and a comma may end the list.
           if (last) break;
           fail(line_, "an empty byte in hex data");
         }
-        if (item.size() > 2 || hexDigit(item[0]) < 0 || (item.size() == 2 && hexDigit(item[1]) < 0))
+        if (item.size() > 2 || hexDigitValue(item[0]) < 0 || (item.size() == 2 && hexDigitValue(item[1]) < 0))
           fail(line_, "hex data are bytes of two hex digits separated by commas");
-        int b = hexDigit(item[0]);
-        if (item.size() == 2) b = b * 16 + hexDigit(item[1]);
+        int b = hexDigitValue(item[0]);
+        if (item.size() == 2) b = b * 16 + hexDigitValue(item[1]);
         bytes.push_back(static_cast<char>(b));
         if (last) break;
       }
@@ -269,7 +251,7 @@ class Writer {
       Text stored = level;
       Text name;
       for (uint32_t i = 0; r_.enumKey(cur, i, name) == kRegOk; ++i) {
-        if (upper(name) == upper(level)) {
+        if (equalNoCase(name, level)) {
           stored = name;
           break;
         }

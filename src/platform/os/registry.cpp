@@ -57,14 +57,6 @@ const RootKey* findRoot(int32_t handle) {
   return nullptr;
 }
 
-bool sameNoCase(TextView a, TextView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upperChar(a[i]) != upperChar(b[i])) return false;
-  }
-  return true;
-}
-
 std::string folded(TextView name) { return toUtf8(upper(name)); }
 
 bool isStringKind(uint32_t kind) {
@@ -874,7 +866,7 @@ bool splitKeyPath(TextView path, int32_t& root, Text& subKey) {
   const size_t slash = path.find(u'\\');
   const TextView name = path.substr(0, slash);
   for (const RootKey& r : kRoots) {
-    if (sameNoCase(name, r.name) || sameNoCase(name, r.abbreviation)) {
+    if (equalNoCase(name, r.name) || equalNoCase(name, r.abbreviation)) {
       root = r.handle;
       subKey = slash == TextView::npos ? Text() : Text(path.substr(slash + 1));
       return true;

@@ -23,4 +23,12 @@ std::string encodeText(TextView text, TextEncoding encoding, bool mark);
 // Whether the bytes are well-formed UTF-8.
 bool isUtf8(std::string_view bytes);
 
+// The blanks around names and values in these files: spaces and tabs.
+inline bool isBlankOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
+inline TextView trimBlanksAndTabs(TextView t) {
+  while (!t.empty() && isBlankOrTab(t.front())) t.remove_prefix(1);
+  while (!t.empty() && isBlankOrTab(t.back())) t.remove_suffix(1);
+  return t;
+}
+
 }  // namespace qor
