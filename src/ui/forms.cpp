@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/automation/controls.h"
+#include "platform/automation/hex_digit.h"
 #include "qor/cl_qor.h"
 #include "qor/dates.h"
 
@@ -53,22 +54,27 @@ TextView mid(TextView t, size_t from, size_t n) {
   return t.substr(from - 1, n);
 }
 
-int hexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // A pair of hexadecimal digits, read up to the first that is not one.
 int pairValue(TextView pair) {
   int v = 0;
   for (char16_t c : pair) {
-    const int d = hexValue(c);
+    const int d = hexDigitValue(c);
     if (d < 0) break;
     v = v * 16 + d;
   }
   return v;
+}
+
+// What a lost-focus check does with a text it cannot complete: the focus
+// goes back to the box (when it can take it) and a beep tells the user; 0.
+int16_t refuse(Platform& p, const Variant& Ctrl) {
+  try {
+    controls::setFocus(controls::objectIn(Ctrl));
+  } catch (const AutomationError&) {
+    // Not a box that can take the focus: the beep still tells the user.
+  }
+  p.beep();
+  return 0;
 }
 
 // The dialog TimerProc confirms: the one titled QOR_DIALOG_TITLE when that
@@ -159,14 +165,8 @@ int16_t Cl_QOR::LostFocusDate(const Variant& Ctrl) {
     controls::setText(box, writeDate(serial, u"dd/mm/yyyy"));
     return -1;
   } catch (const AutomationError&) {
+    return refuse(platform(), Ctrl);
   }
-  try {
-    controls::setFocus(controls::objectIn(Ctrl));
-  } catch (const AutomationError&) {
-    // Not a box that can take the focus: the beep still tells the user.
-  }
-  platform().beep();
-  return 0;
 }
 
 // The same for a time mask "__.__": a part not typed counts as 0.
@@ -182,13 +182,8 @@ int16_t Cl_QOR::LostFocusTime(const Variant& Ctrl) {
     controls::setText(box, writeDate(serial, u"hh:nn"));
     return -1;
   } catch (const AutomationError&) {
+    return refuse(platform(), Ctrl);
   }
-  try {
-    controls::setFocus(controls::objectIn(Ctrl));
-  } catch (const AutomationError&) {
-  }
-  platform().beep();
-  return 0;
 }
 
 // Keeps the form above every other window, or no longer, where it stands,

@@ -33,28 +33,20 @@ int32_t plus(int32_t a, int32_t b) {
 
 }  // namespace
 
-// The whole trimmed row (PosPipe 0), one of its fields (PosPipe above 0), or
-// a part of the trimmed row (PosPipe below 0) compared with Txt, which is not
-// trimmed. Rows are compared exactly.
+// QualeCmbP from row 0 with "|": a field trimmed after GetPipeStr is the
+// field GetPipeStr trims itself.
 int32_t Cl_QOR::QualeCmb(const std::shared_ptr<HostObject>& Cmb, const Text& Txt, int16_t PosPipe) {
-  if (Txt.empty()) return -1;
-  HostObject& list = need(Cmb);
-  const int32_t n = listCount(list);
-  for (int32_t i = 0; i < n; ++i) {
-    Text r = row(list, i);
-    Text x = PosPipe > 0 ? trim(GetPipeStr(r, PosPipe)) : trim(r);
-    if (PosPipe < 0 && x.find(Txt) != Text::npos) return i;
-    if (x == Txt) return i;
-  }
-  return -1;
+  return QualeCmbP(Cmb, Txt, PosPipe, u"|", 0);
 }
 
 int32_t Cl_QOR::QualeLst(const std::shared_ptr<HostObject>& Lst, const Text& Txt, int16_t PosPipe) {
   return QualeCmb(Lst, Txt, PosPipe);
 }
 
-// As QualeCmb, from row StartIdx, with any separator and the field read
-// trimmed by GetPipeStr itself. A negative StartIdx is the control's to refuse.
+// The first row from StartIdx whose field PosPipe (separator Sep, trimmed),
+// whose whole trimmed row (PosPipe 0) or a part of whose trimmed row (PosPipe
+// below 0) is Txt, which is not trimmed; rows are compared exactly. A
+// negative StartIdx is the control's to refuse.
 int32_t Cl_QOR::QualeCmbP(const std::shared_ptr<HostObject>& Cmb, const Text& Txt, int16_t PosPipe,
                           const Text& Sep, int32_t StartIdx) {
   if (Txt.empty()) return -1;
