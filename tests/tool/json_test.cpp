@@ -348,7 +348,7 @@ TEST(ToolJson, NumbersReadAsTheStandardReaderReadsThem) {
                                  ? Variant(static_cast<int32_t>(d))
                                  : Variant(d);
     const Variant got = read(l);
-    ASSERT_TRUE(got.sameAs(expected)) << l << " read as " << jsonOf(got);
+    ASSERT_EQ(got, expected) << l;
     if (got.is<double>()) {
       ASSERT_EQ(std::signbit(got.as<double>()), std::signbit(d)) << l;
     }
@@ -401,7 +401,7 @@ TEST(ToolJson, LongTextsWrittenWhole) {
   for (int i = 0; i < 5000; ++i) expected += "\\\\";
   expected += "\\u0000\"";
   EXPECT_EQ(jsonOf(Variant(t)), expected);
-  EXPECT_TRUE(read(expected).sameAs(Variant(t)));
+  EXPECT_EQ(read(expected), Variant(t));
 }
 
 // A long list may keep the tokens of its first items only; the others are
@@ -420,7 +420,7 @@ TEST(ToolJson, ListsKeepTheirFirstItems) {
     rest.push_back(text.substr(item.root().offset(), 3));
   }
   EXPECT_EQ(rest, (std::vector<std::string>{"[2,", "{\"$", "\"\\u"}));
-  EXPECT_TRUE(fromJson(item).sameAs(Variant(u"A")));
+  EXPECT_EQ(fromJson(item), Variant(u"A"));
 
   // Dropped items are still checked.
   try {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/scratch.h"
+#include "support/tool_run.h"
 
 extern char** environ;
 
@@ -143,11 +144,9 @@ TEST_F(SettingsConcurrency, EightBatchesAtOnceLoseNoUpdate) {
             << "[\"LOADRegString\",\"Dati\",\"" << key << "\",\"-\",\"Condiviso\"]\n";
     }
   }
-  ScratchPrefix::write(scratch_.dir() / "reads", reads.str());
-  const std::string out = (scratch_.dir() / "answers").string();
-  const std::string cmd = "'" QOR_TOOL_PATH "' --batch <'" + (scratch_.dir() / "reads").string() + "' >'" + out + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::istringstream answers(ScratchPrefix::read(out));
+  const qor::test::ToolOutcome read = qor::test::runTool(scratch_.dir(), "--batch", reads.str());
+  ASSERT_EQ(read.status, 0);
+  std::istringstream answers(read.out);
   std::string line;
   int n = 0;
   for (int p = 0; p < kProcesses; ++p) {
@@ -186,7 +185,9 @@ TEST_F(SettingsConcurrency, AProcessKilledWhileWritingLeavesWholeFiles) {
     if (!keys.empty()) lastOfRound.insert(keys.back());
     const std::set<std::string> names = storedNames();
     for (const std::string& k : keys) {
-      if (!names.count(k)) EXPECT_TRUE(lastOfRound.count(k)) << k << " is not in the store";
+      if (!names.count(k)) {
+        EXPECT_TRUE(lastOfRound.count(k)) << k << " is not in the store";
+      }
     }
     written = static_cast<int>(keys.size());
   }

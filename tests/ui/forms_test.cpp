@@ -96,7 +96,9 @@ TEST_F(FormHelpers, LostFocusDateCompletesTheMaskFromToday) {
     // A refused date takes the focus back and beeps.
     const bool refused = c.result == 0;
     EXPECT_EQ(box->calls().size(), refused ? 1u : 0u) << toUtf8(c.text);
-    if (refused) EXPECT_EQ(box->calls()[0].name, u"SetFocus");
+    if (refused) {
+      EXPECT_EQ(box->calls()[0].name, u"SetFocus");
+    }
     EXPECT_EQ(p_.beeps - beeps, refused ? 1 : 0) << toUtf8(c.text);
   }
   // Nothing makes it fail, not even a control that is none.
