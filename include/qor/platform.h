@@ -273,6 +273,8 @@ class QOR_API Platform {
   virtual std::string hostPath(TextView windowsPath);
   // The prefix folder, created on first use with mode 0700.
   virtual std::string prefix();
+  // The prefix folder when it was made already; nothing is created.
+  virtual std::optional<std::string> existingPrefix();
   // The numbered files of the process: one table, whichever platform object
   // reaches it, as the runtime had.
   FileTable& files();

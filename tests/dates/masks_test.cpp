@@ -255,7 +255,7 @@ TEST_F(DateMasks, Date20CompletesAndConverts) {
     clock.boxes.clear();
     Variant s = c.in;
     EXPECT_EQ(q.Date20(s), c.result) << toUtf8(textForm(c.in));
-    EXPECT_TRUE(s.sameAs(c.after)) << toUtf8(textForm(c.in)) << " became " << toUtf8(textForm(s));
+    EXPECT_EQ(s, c.after) << toUtf8(textForm(c.in));
     EXPECT_EQ(clock.beeps, c.beeps) << toUtf8(textForm(c.in));
     EXPECT_TRUE(clock.boxes.empty()) << toUtf8(textForm(c.in));
   }
@@ -265,7 +265,7 @@ TEST_F(DateMasks, Date20ShowsEachFailureAndGoesOn) {
   // An impossible date: two beeps, two messages, and the working value 3.
   Variant s(u"31/02/2006");
   EXPECT_EQ(q.Date20(s), 3);
-  EXPECT_TRUE(s.sameAs(Variant(u"31/02/2006")));
+  EXPECT_EQ(s, Variant(u"31/02/2006"));
   EXPECT_EQ(clock.beeps, 2);
   ASSERT_EQ(clock.boxes.size(), 2u);
   for (const auto& box : clock.boxes) {
@@ -279,7 +279,7 @@ TEST_F(DateMasks, Date20ShowsEachFailureAndGoesOn) {
   clock.boxes.clear();
   Variant n(int32_t{20061225});
   EXPECT_EQ(q.Date20(n), 0);
-  EXPECT_TRUE(n.sameAs(Variant(u"20061225")));
+  EXPECT_EQ(n, Variant(u"20061225"));
   EXPECT_EQ(clock.beeps, 1);
   ASSERT_EQ(clock.boxes.size(), 1u);
   EXPECT_EQ(clock.boxes[0].text, u"Chicazze : 13 - Type mismatch : '20061225'");
@@ -298,7 +298,7 @@ TEST_F(DateMasks, FixDateMaskLeavesTheVariableOnFailure) {
   EXPECT_EQ(clock.beeps, 1);
   Variant t(u"25/12/06__");
   EXPECT_EQ(q.FixDateMask(t), u"25/12/2006");
-  EXPECT_TRUE(t.sameAs(Variant(u"25/12/2006")));
+  EXPECT_EQ(t, Variant(u"25/12/2006"));
   EXPECT_EQ(clock.beeps, 1);
 }
 
@@ -382,7 +382,7 @@ TEST_F(DateMasks, SortableAndSqlForms) {
 TEST_F(DateMasks, TextsCoercedToDatesByName) {
   setCurrentPlatform(&clock);
   std::vector<Variant> args = {Variant(u"25/12/2006 14:30:05")};
-  EXPECT_TRUE(dispatch::call(q, u"Dat2ANSIFull", args).sameAs(Variant(u"{ts '2006-12-25 14:30:05'}")));
+  EXPECT_EQ(dispatch::call(q, u"Dat2ANSIFull", args), Variant(u"{ts '2006-12-25 14:30:05'}"));
   std::vector<Variant> bad = {Variant(u"31/02/2006")};
   EXPECT_EQ(errorOf([&] { dispatch::call(q, u"Dat2Str", bad); }), 13);
   setCurrentPlatform(nullptr);

@@ -16,12 +16,7 @@ class Dispatch : public test::ItalianTest {
  protected:
   Variant call(TextView name, std::vector<Variant>& args) { return dispatch::call(obj, name, args); }
   int errorOf(TextView name, std::vector<Variant> args) {
-    try {
-      call(name, args);
-    } catch (const AutomationError& e) {
-      return e.number();
-    }
-    return 0;
+    return test::errorOf([&] { call(name, args); });
   }
   Cl_QOR obj;
 };

@@ -193,6 +193,13 @@ TEST_F(PlatformRegFile, TextsThatWouldBreakTheLineAreWrittenAsHex) {
             "\"noend\"=hex(1):61,00,62,00\r\n"
             "\"big\"=hex(4):01,02\r\n"
             "\r\n");
+  reg_.setValue(h, u"due\nrighe", kRegSz, utf16(std::u16string_view(u"x\0", 2)));
+  try {
+    exportRegFile(reg_, u"HKCU\\T", RegFileFormat::Version5);
+    ADD_FAILURE() << "exported";
+  } catch (const RegFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "a name with a line break cannot be written: due\nrighe");
+  }
   try {
     exportRegFile(reg_, u"HKCU\\Missing", RegFileFormat::Version5);
     ADD_FAILURE() << "exported";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "qor/platform.h"
 #include "qor/regional.h"
 #include "support/scratch.h"
@@ -52,6 +54,18 @@ TEST_F(UserRegional, SettingsNamedByTheHostOrTheEnvironmentWin) {
   EXPECT_EQ(regional().group, u',');
   EXPECT_EQ(regional().timeSeparator, u'.');
   EXPECT_EQ(regional().shortDate, u"M/d/yyyy");
+}
+
+TEST(UserRegionalWithoutPrefix, NoPrefixIsMadeToReadTheSettings) {
+  resetRegional();
+  test::ScratchFolder scratch;
+  const std::filesystem::path none = scratch.path() / "nessuno";
+  test::ScopedEnv prefix("QOR_PREFIX", none.string());
+  test::ScopedEnv noEnvironment("QOR_REGIONAL", nullptr);
+  test::ScopedEnv lang("LC_ALL", "it_IT.UTF-8");
+  EXPECT_EQ(regional().decimal, u',');
+  EXPECT_FALSE(std::filesystem::exists(none));
+  resetRegional();
 }
 
 }  // namespace

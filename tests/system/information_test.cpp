@@ -13,6 +13,7 @@ namespace {
 
 using test::ScopedEnv;
 using test::errorOf;
+using test::errorTextOf;
 
 // The names the system's queries give, as a test chooses them.
 class NamedPlatform : public test::RecordingPlatform {
@@ -163,13 +164,7 @@ TEST_F(Information, CheckDllNeedsEveryComponentWithItsVersion) {
 
 TEST_F(Information, TheProductKeyIsNotAvailable) {
   for (auto member : {&Cl_QOR::GetWinKey, &Cl_QOR::GetWinKey_BAD, &Cl_QOR::GrabWinKey}) {
-    try {
-      (o.*member)();
-      ADD_FAILURE() << "no error";
-    } catch (const AutomationError& e) {
-      EXPECT_EQ(e.number(), 445);
-      EXPECT_EQ(e.description(), "The product key is not available on this platform");
-    }
+    EXPECT_EQ(errorTextOf([&] { (o.*member)(); }), "445 The product key is not available on this platform");
   }
 }
 

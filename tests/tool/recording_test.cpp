@@ -2,6 +2,7 @@
 // box is answered with its safe button.
 #include <gtest/gtest.h>
 
+#include "support/test_util.h"
 #include "tools/qor/tool_platform.h"
 
 namespace qor::tool {
@@ -42,12 +43,7 @@ TEST(ToolRecording, RecordsTheListWindowWithItsLines) {
 TEST(ToolRecording, StartsProgramsForRealAndRecordsEachStart) {
   ToolPlatform p(true);
   p.startProgram(u"true \"a b\"", 1);
-  try {
-    p.startProgram(u"qor-no-such-program", 0);
-    ADD_FAILURE() << "a missing program starts";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.number(), kFileNotFound);
-  }
+  EXPECT_EQ(test::errorOf([&] { p.startProgram(u"qor-no-such-program", 0); }), kFileNotFound);
   const std::vector<std::string> expected = {
       "{\"start\":{\"command\":\"true \\\"a b\\\"\",\"style\":1}}",
       "{\"start\":{\"command\":\"qor-no-such-program\",\"style\":0}}",

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +97,10 @@ bool isFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string Platform::prefix() {
+namespace {
+
+// Where the prefix is, made or not.
+std::string prefixFolder() {
   std::string p = environment("QOR_PREFIX");
   if (p.empty()) {
     // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory
@@ -108,7 +112,19 @@ std::string Platform::prefix() {
       p = homeFolder() + "/.local/share/qor";
     }
   }
-  p = withoutTrailingSlashes(std::move(p));
+  return withoutTrailingSlashes(std::move(p));
+}
+
+}  // namespace
+
+std::optional<std::string> Platform::existingPrefix() {
+  std::string p = prefixFolder();
+  if (!isFolder(p + "/drive_c")) return std::nullopt;
+  return p;
+}
+
+std::string Platform::prefix() {
+  std::string p = prefixFolder();
   std::string drive = p + "/drive_c";
   if (!isFolder(drive)) {
     makeFolders(p);

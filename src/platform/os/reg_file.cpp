@@ -283,7 +283,15 @@ class Writer {
     out_ += u'"';
   }
 
+  // A name with a line break has no form in a .reg file: refused rather
+  // than written as two broken lines.
+  static void writable(TextView name) {
+    if (name.find_first_of(u"\r\n") != TextView::npos)
+      throw RegFileError(0, "a name with a line break cannot be written: " + toUtf8(name));
+  }
+
   void key(int32_t h, const Text& path) {
+    writable(path);
     out_ += u'[';
     out_ += path;
     out_ += u"]\r\n";
@@ -313,6 +321,7 @@ class Writer {
   }
 
   void value(const Text& name, uint32_t kind, const std::string& data) {
+    writable(name);
     const size_t lineStart = out_.size();
     if (name.empty()) {
       out_ += u'@';

@@ -1,5 +1,10 @@
 #include "platform/os/user_regional.h"
 
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
 #include "qor/platform.h"
 
 namespace qor {
@@ -11,7 +16,13 @@ void applyUserRegional(Regional& r) {
                                          u"sTime",       u"sTimeFormat", u"sDecimal",
                                          u"sThousand",   u"s1159",    u"s2359"};
   try {
-    Registry& reg = currentPlatform().registry();
+    // A machine without a prefix has no changes of the user's, and a
+    // program that only converts numbers does not make one.
+    Platform& platform = currentPlatform();
+    const std::optional<std::string> folder = platform.existingPrefix();
+    struct stat st;
+    if (!folder || ::stat((*folder + "/registry.db").c_str(), &st) != 0) return;
+    Registry& reg = platform.registry();
     int32_t key = 0;
     if (reg.openKey(kHKeyCurrentUser, u"Control Panel\\International", key) != kRegOk) return;
     for (TextView field : kFields) {

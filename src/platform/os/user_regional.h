@@ -10,7 +10,8 @@ namespace qor {
 // the current platform's registry (sDecimal, sThousand, sDate, sTime,
 // sShortDate, sTimeFormat, iDate, s1159, s2359) to r, each as the Control
 // Panel sets it. A value that does not fit its field, and a registry that
-// cannot be read, change nothing.
+// cannot be read, change nothing; a prefix or a registry not made yet is not
+// made for it.
 void applyUserRegional(Regional& r);
 
 }  // namespace qor
