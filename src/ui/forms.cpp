@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <optional>
 
+#include "dates/common.h"
 #include "platform/automation/controls.h"
 #include "platform/automation/hex_digit.h"
 #include "qor/cl_qor.h"
 #include "qor/dates.h"
 
 namespace qor {
+
+using dates::mid;
 
 namespace {
 
@@ -46,12 +49,6 @@ Text fieldText(double v) {
   Text t = doubleText(v);
   t.erase(std::remove(t.begin(), t.end(), u' '), t.end());
   return t;
-}
-
-// Characters from..from+n-1 (from 1) of t, as far as t goes.
-TextView mid(TextView t, size_t from, size_t n) {
-  if (from - 1 >= t.size()) return {};
-  return t.substr(from - 1, n);
 }
 
 // A pair of hexadecimal digits, read up to the first that is not one.
@@ -150,18 +147,17 @@ int16_t Cl_QOR::LostFocusDate(const Variant& Ctrl) {
     const Text day = writeDate(today, u"dd");
     const Text month = writeDate(today, u"mm");
     const Text year = writeDate(today, u"yyyy");
-    const double century = readPointDecimal(TextView(year).substr(0, 2)) * 100;
+    const double century = readPointDecimal(dates::left(year, 2)) * 100;
     HostObject& box = controls::objectIn(Ctrl);
     const Text t = controls::text(box);
-    if (t == u"__/__/____") return -1;
-    double d = readPointDecimal(mid(t, 1, 2));
-    double m = readPointDecimal(mid(t, 4, 2));
-    double y = readPointDecimal(TextView(t).substr(t.size() - std::min<size_t>(t.size(), 4)));
+    if (t == dates::kEmptyMask) return -1;
+    const double d = readPointDecimal(mid(t, 1, 2));
+    const double m = readPointDecimal(mid(t, 4, 2));
+    const double y = readPointDecimal(dates::right(t, 4));
     const Text dd = d == 0 ? day : fieldText(d);
     const Text mm = m == 0 ? month : fieldText(m);
     const Text yy = y <= 0 ? year : fieldText(y < 100 ? y + century : y);
-    double serial = 0;
-    if (!readDate(dd + u"/" + mm + u"/" + yy, serial, platform())) raise(kTypeMismatch);
+    const double serial = dates::readOrMismatch(dd + u"/" + mm + u"/" + yy, platform());
     controls::setText(box, writeDate(serial, u"dd/mm/yyyy"));
     return -1;
   } catch (const AutomationError&) {
@@ -177,8 +173,7 @@ int16_t Cl_QOR::LostFocusTime(const Variant& Ctrl) {
     if (t == u"__.__") return -1;
     const double h = readPointDecimal(mid(t, 1, 2));
     const double m = readPointDecimal(mid(t, 4, 2));
-    double serial = 0;
-    if (!readDate(fieldText(h) + u"." + fieldText(m), serial, platform())) raise(kTypeMismatch);
+    const double serial = dates::readOrMismatch(fieldText(h) + u"." + fieldText(m), platform());
     controls::setText(box, writeDate(serial, u"hh:nn"));
     return -1;
   } catch (const AutomationError&) {

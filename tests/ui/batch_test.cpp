@@ -63,6 +63,23 @@ TEST_F(UiBatch, ControlsComeBackWithWhatTheMembersDidToThem) {
   }
 }
 
+TEST_F(UiBatch, TheWindowFunctionsAreRecordedAndFindNoWindow) {
+  tool::ToolPlatform p(true);
+  EXPECT_EQ(p.sendMessage(1, 404, 120, 0), 0);
+  EXPECT_FALSE(p.setWindowPos(2, -2, 10, 20, 300, 200, 80));
+  EXPECT_EQ(p.findWindow(u"#32770", Text(u"Stampa \"1\"")), 0);
+  EXPECT_FALSE(p.setForegroundWindow(3));
+  EXPECT_FALSE(p.killTimer(4, 20480));
+  const std::vector<std::string> expected = {
+      R"({"sendMessage":{"hWnd":1,"msg":404,"wParam":120,"lParam":0}})",
+      R"({"setWindowPos":{"hWnd":2,"insertAfter":-2,"x":10,"y":20,"width":300,"height":200,"flags":80}})",
+      R"({"findWindow":{"class":"#32770","title":"Stampa \"1\"","found":0}})",
+      R"({"setForegroundWindow":3})",
+      R"({"killTimer":{"hWnd":4,"idEvent":20480}})",
+  };
+  EXPECT_EQ(p.takeEvents(), expected);
+}
+
 TEST_F(UiBatch, OneCollectionLivesForTheWholeBatch) {
   const std::vector<std::pair<std::string, std::string>> lines = {
       {R"(["Col_QOR.Count"])", R"({"result":0,"byref":[]})"},
