@@ -55,7 +55,7 @@ Rows uiRows();
 // ------------------------------------------------------------------ parameters
 
 template <bool ByRefFlag>
-struct Spec {
+struct ParamRow {
   static constexpr bool byRef = ByRefFlag;
   const char16_t* name;
   bool optional = false;
@@ -63,11 +63,11 @@ struct Spec {
   bool texts = false;
   Variant def{};
 };
-constexpr Spec<true> ref(const char16_t* name) { return {name}; }
-constexpr Spec<false> val(const char16_t* name) { return {name}; }
+constexpr ParamRow<true> ref(const char16_t* name) { return {name}; }
+constexpr ParamRow<false> val(const char16_t* name) { return {name}; }
 // Optional with the default the interface declares.
 template <bool B>
-Spec<B> opt(Spec<B> p, Variant def) {
+ParamRow<B> opt(ParamRow<B> p, Variant def) {
   p.optional = true;
   p.hasDefault = true;
   p.def = std::move(def);
@@ -76,13 +76,13 @@ Spec<B> opt(Spec<B> p, Variant def) {
 // Optional without a declared default: a variant arrives as the missing
 // value, any other type as its zero (an optional boolean is false).
 template <bool B>
-Spec<B> opt(Spec<B> p) {
+ParamRow<B> opt(ParamRow<B> p) {
   p.optional = true;
   return p;
 }
 // A SafeArray parameter that holds texts (String()).
 template <bool B>
-Spec<B> texts(Spec<B> p) {
+ParamRow<B> texts(ParamRow<B> p) {
   p.texts = true;
   return p;
 }
@@ -227,15 +227,15 @@ bool directCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& ou
 
 template <auto Fn, class R, class... P, class... S, size_t... I>
 Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::index_sequence<I...>,
-              S... specs) {
+              S... declared) {
   static_assert(sizeof...(S) == sizeof...(P), "the row names a different number of parameters");
   static_assert(((!writes<P> || S::byRef) && ...),
                 "a parameter the member writes back is published by reference: ref()");
   std::vector<Param> params;
   params.reserve(sizeof...(P));
-  (params.push_back(Param{specs.name,
-                          specs.texts ? Type::StringArray : typeOf<Value<P>>(),
-                          S::byRef, specs.optional, specs.hasDefault, writes<P>, std::move(specs.def)}),
+  (params.push_back(Param{declared.name,
+                          declared.texts ? Type::StringArray : typeOf<Value<P>>(),
+                          S::byRef, declared.optional, declared.hasDefault, writes<P>, std::move(declared.def)}),
    ...);
   return Entry{name, doc, typeOf<Value<R>>(), std::move(params), &invoker<Fn, R, P...>,
                nullptr, Type::Void, &directCall<Fn, R, P...>};
@@ -244,11 +244,11 @@ Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::ind
 }  // namespace detail
 
 template <auto Fn, class... S>
-Entry row(const char16_t* name, const char* doc, S... specs) {
+Entry row(const char16_t* name, const char* doc, S... declared) {
   using T = detail::Traits<decltype(Fn)>;
   constexpr size_t n = std::tuple_size_v<typename T::Params>;
   return detail::makeRow<Fn, typename T::Result>(name, doc, static_cast<typename T::Params*>(nullptr),
-                                                 std::make_index_sequence<n>{}, std::move(specs)...);
+                                                 std::make_index_sequence<n>{}, std::move(declared)...);
 }
 
 // A property of the given type: its get, and its let or set (the value is

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/automation/hex_digit.h"
 #include "qor/cl_qor.h"
 
 namespace qor {
@@ -33,13 +34,6 @@ namespace {
 
 constexpr int kDefaultMask = 137;
 constexpr int kDefaultStep = 1;
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 [[noreturn]] void badSetting(const char* name, const char* what) {
   throw AutomationError(kInvalidCall, std::string(name) + " " + what);
@@ -58,7 +52,7 @@ int numberSetting(const char* name, int def, int lo, int hi, const char* what) {
   if (s.empty() || s.size() > 8) badSetting(name, what);
   long n = 0;
   for (char c : s) {
-    int d = hexDigit(c);
+    int d = hexDigitValue(c);
     if (d < 0 || d >= base) badSetting(name, what);
     n = n * base + d;
   }
@@ -86,8 +80,8 @@ bool userSetting(const char* name, Text& out) {
       ++p;
       continue;
     }
-    int hi = hexDigit(p[0]);
-    int lo = hi < 0 ? -1 : hexDigit(p[1]);
+    int hi = hexDigitValue(p[0]);
+    int lo = hi < 0 ? -1 : hexDigitValue(p[1]);
     if (lo < 0) badSetting(name, "does not hold pairs of hexadecimal digits");
     out.push_back(ansiChar(static_cast<uint8_t>(hi * 16 + lo)));
     p += 2;

@@ -20,14 +20,6 @@ namespace qor {
 
 namespace {
 
-bool sameNameNoCase(TextView a, TextView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upperChar(a[i]) != upperChar(b[i])) return false;
-  }
-  return true;
-}
-
 // The process's own variable: the exact name first, then the first whose
 // name differs only in case.
 bool processVariable(TextView name, Text& value) {
@@ -43,7 +35,7 @@ bool processVariable(TextView name, Text& value) {
       value = fromUtf8(eq + 1);
       return true;
     }
-    if (!folded && sameNameNoCase(fromUtf8(std::string_view(entry, len)), name)) folded = eq + 1;
+    if (!folded && equalNoCase(fromUtf8(std::string_view(entry, len)), name)) folded = eq + 1;
   }
   if (!folded) return false;
   value = fromUtf8(folded);
@@ -87,7 +79,7 @@ Text Platform::environmentVariable(TextView name) {
       {u"OS", u"Windows_NT"},
   };
   for (const Default& d : defaults) {
-    if (sameNameNoCase(d.name, name)) return d.value;
+    if (equalNoCase(d.name, name)) return d.value;
   }
   return Text();
 }
