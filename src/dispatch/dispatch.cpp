@@ -11,6 +11,7 @@
 
 #include "dispatch/args.h"
 #include "dispatch/rows.h"
+#include "platform/automation/checked.h"
 #include "qor/cl_qor.h"
 
 namespace qor::dispatch {
@@ -98,7 +99,7 @@ class NameTable {
   Slot slots_[kSize];
 };
 
-Variant coerce(const Variant& v, Type t);
+Checked<Variant> coerce(const Variant& v, Type t);
 Variant zeroOf(Type t);
 
 struct Registry {
@@ -118,10 +119,11 @@ struct Registry {
       // can hand a member that does not change it the stored value itself.
       for (Param& p : e.params) {
         if (!p.optional) continue;
-        p.defaultValue = p.hasDefault ? coerce(p.defaultValue, p.type) : zeroOf(p.type);
+        p.defaultValue = p.hasDefault ? coerce(p.defaultValue, p.type).orRaise() : zeroOf(p.type);
       }
       members.push_back(Member{e.name, id, e.put ? Kind::Property : Kind::Method, e.result,
-                               std::move(e.params), e.invoke, e.put, e.propertyType, e.doc, e.direct});
+                               std::move(e.params), e.invoke, e.put, e.propertyType, e.doc, e.direct,
+                               e.check});
     }
     std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.dispid < b.dispid; });
     for (const Member& m : members) byName.add(&m);
@@ -134,30 +136,37 @@ struct Registry {
 }
 
 // Converts a value to the declared type, as automation coerces an argument.
-Variant coerce(const Variant& v, Type t) {
+template <class T>
+Checked<Variant> asVariant(Checked<T> c) {
+  if (c.failed()) return c.failure();
+  return Variant(std::move(c.value()));
+}
+Checked<Variant> coerce(const Variant& v, Type t) {
   switch (t) {
     case Type::Variant: return v;
-    case Type::String: return v.isText() ? v : Variant(toText(v));
-    case Type::Integer: return Variant(toInteger(v));
-    case Type::Long: return Variant(toLong(v));
-    case Type::Single: return Variant(toSingle(v));
-    case Type::Double: return Variant(toDouble(v));
-    case Type::Boolean: return Variant(toBoolean(v));
-    case Type::Date: return Variant::date(toDate(v));
+    case Type::String: return v.isText() ? Checked<Variant>(v) : asVariant(checked::toText(v));
+    case Type::Integer: return asVariant(checked::toInteger(v));
+    case Type::Long: return asVariant(checked::toLong(v));
+    case Type::Single: return asVariant(checked::toSingle(v));
+    case Type::Double: return asVariant(checked::toDouble(v));
+    case Type::Boolean: return asVariant(checked::toBoolean(v));
+    case Type::Date: {
+      Checked<double> d = checked::toDate(v);
+      if (d.failed()) return d.failure();
+      return Variant::date(d.value());
+    }
     case Type::Object:
       if (v.isObject()) return v;
       if (v.isEmpty()) return Variant(Variant::Object());  // Nothing
-      raise(kTypeMismatch);
+      break;
     case Type::VariantArray:
-    case Type::StringArray: {
-      if (!v.isArray()) raise(kTypeMismatch);
-      bool texts = v.array().elementType() == VarType::String;
-      if (texts != (t == Type::StringArray)) raise(kTypeMismatch);
-      return v;
-    }
+    case Type::StringArray:
+      if (v.isArray() && (v.array().elementType() == VarType::String) == (t == Type::StringArray))
+        return v;
+      break;
     case Type::Void: break;
   }
-  raise(kTypeMismatch);
+  return Failure{kTypeMismatch};
 }
 
 // Whether a value already has the declared type, so no conversion is needed:
@@ -224,26 +233,35 @@ int32_t dispatchId(TextView name) {
 
 namespace {
 
-// The one road of a call. Each parameter costs only what it needs: an
-// argument already of the declared type is the caller's own variable; an
-// omitted one that the member cannot change is the stored default itself;
-// only a converted argument the member may change keeps its value before the
-// call, to write back just what changed.
-template <class Fail>
-Variant slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fail) {
+// The one road of a call: 0 with the result in out (which holds Empty), or
+// the number of the automation error that stopped the call. The dispatcher's
+// own errors and those of members with a checked form come back as numbers;
+// a member without one still throws its AutomationError.
+//
+// Each parameter costs only what it needs: an argument already of the
+// declared type is the caller's own variable; an omitted one that the member
+// cannot change is the stored default itself; only a converted argument the
+// member may change keeps its value before the call, to write back just what
+// changed.
+int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
   Args a;
   if (m.kind == Kind::Property) {
     // No argument reads the property; one assigns it.
-    if (args.empty()) return m.invoke(object, a);
-    if (args.size() > 1) raise(kWrongArgCount);
-    if (args[0].isMissing()) raise(kArgNotOptional);
-    a.hold(0, coerce(args[0], m.propertyType));
+    if (args.empty()) {
+      out = m.invoke(object, a);
+      return 0;
+    }
+    if (args.size() > 1) return kWrongArgCount;
+    if (args[0].isMissing()) return kArgNotOptional;
+    Checked<Variant> v = coerce(args[0], m.propertyType);
+    if (v.failed()) return v.error();
+    a.hold(0, std::move(v.value()));
     m.put(object, a);
-    return Variant();
+    return 0;
   }
 
   const size_t n = m.params.size();
-  if (args.size() > n) raise(kWrongArgCount);
+  if (args.size() > n) return kWrongArgCount;
   Args::Slots before;
   for (size_t i = 0; i < n; ++i) {
     const Param& p = m.params[i];
@@ -251,7 +269,7 @@ Variant slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&&
     // other: the member sees the missing argument.
     bool given = i < args.size() && (!args[i].isMissing() || (!p.optional && p.type == Type::Variant));
     if (!given) {
-      if (!p.optional) raise(kArgNotOptional);
+      if (!p.optional) return kArgNotOptional;
       // An omitted argument has no caller variable: nothing is written back.
       Variant& def = const_cast<Variant&>(p.defaultValue);
       if (p.writes) a.hold(i, def);
@@ -262,10 +280,17 @@ Variant slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&&
       a.point(i, &args[i]);
       continue;
     }
-    const Variant& v = a.hold(i, coerce(args[i], p.type));
+    Checked<Variant> c = coerce(args[i], p.type);
+    if (c.failed()) return c.error();
+    const Variant& v = a.hold(i, std::move(c.value()));
     if (p.byRef && p.writes) before.emplace(i, v);
   }
-  if (!before.any()) return m.invoke(object, a);
+  auto invoke = [&] {
+    if (m.check) return m.check(object, a, out);
+    new (&out) Variant(m.invoke(object, a));
+    return int32_t{0};
+  };
+  if (!before.any()) return invoke();
 
   // What the member wrote into converted by-reference arguments reaches the
   // caller, also when it fails after writing.
@@ -274,19 +299,27 @@ Variant slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&&
       if (before.has(i) && !a.slot(i).sameAs(*before.get(i))) args[i] = std::move(a.slot(i));
   };
   try {
-    Variant result = m.invoke(object, a);
+    const int32_t error = invoke();
     writeBack();
-    return result;
-  } catch (const AutomationError& e) {
+    return error;
+  } catch (const AutomationError&) {
     writeBack();
-    return fail(e);
+    throw;
   }
 }
 
-template <class Fail>
-Variant run(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fail) {
+// out holds Empty on entry.
+int32_t run(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
+  if (m.direct) {
+    const int32_t r = m.direct(object, m, args, out);
+    if (r != kNotDirect) return r;
+  }
+  return slowRun(object, m, args, out);
+}
+
+Variant callOrRaise(Cl_QOR& object, const Member& m, std::span<Variant> args) {
   Variant result;
-  if (!m.direct || !m.direct(object, m, args, result)) result = slowRun(object, m, args, fail);
+  if (const int32_t error = run(object, m, args, result)) raise(error);
   return result;
 }
 
@@ -295,25 +328,23 @@ Variant run(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fai
 Variant call(Cl_QOR& object, TextView name, std::span<Variant> args) {
   const Member* m = registry().byName.find(name);
   if (!m) raise(kNoSuchMember);
-  return run(object, *m, args, [](const AutomationError&) -> Variant { throw; });
+  return callOrRaise(object, *m, args);
 }
 
 Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
-  return run(object, m, args, [](const AutomationError&) -> Variant { throw; });
+  return callOrRaise(object, m, args);
 }
 
 std::optional<AutomationError> tryCall(Cl_QOR& object, const Member& m, std::span<Variant> args,
                                        Variant& result) {
-  std::optional<AutomationError> error;
   try {
-    result = run(object, m, args, [&](const AutomationError& e) {
-      error = e;
-      return Variant();
-    });
+    Variant out;
+    if (const int32_t error = run(object, m, args, out)) return AutomationError(error);
+    result = std::move(out);
   } catch (const AutomationError& e) {
-    error = e;
+    return e;
   }
-  return error;
+  return std::nullopt;
 }
 
 const char* typeName(Type t) {
