@@ -22,27 +22,39 @@ constexpr int32_t kFirstDispid = 0x60030000;
 
 char16_t fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
-// Member names are ASCII letters, digits and "_": c | 0x20 folds the case of
-// letters without a branch, good enough for a hash. The hash looks at the
-// length and the first and last four characters only; the few names it does
-// not tell apart are told by the comparison. Equality is exact first (hosts mostly spell names
-// as declared), then case-insensitive.
-struct FoldHash {
-  size_t operator()(std::u16string_view s) const noexcept {
-    const size_t n = s.size();
-    uint64_t a = 0, b = 0;
-    if (n >= 4) {
-      // The first and the last four code units, case folded all at once.
-      std::memcpy(&a, s.data(), 8);
-      std::memcpy(&b, s.data() + n - 4, 8);
-    } else {
-      for (size_t i = 0; i < n; ++i) a |= static_cast<uint64_t>(s[i]) << (16 * i);
-    }
-    constexpr uint64_t kFold = 0x0020002000200020ull;
-    const uint64_t h = ((a | kFold) ^ ((b | kFold) << 7 | (b | kFold) >> 57)) + n;
-    return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 20);
-  }
+// A name's first and last four code units as two words (a shorter name
+// packed in the first), with its length: for names of up to eight units the
+// key is the whole name, so equal keys are equal names.
+struct NameKey {
+  uint64_t a = 0, b = 0;
+  size_t n = 0;
 };
+inline NameKey keyOf(std::u16string_view s) noexcept {
+  NameKey k;
+  k.n = s.size();
+  if (k.n >= 4) {
+    std::memcpy(&k.a, s.data(), 8);
+    std::memcpy(&k.b, s.data() + k.n - 4, 8);
+  } else {
+    for (size_t i = 0; i < k.n; ++i) k.a |= static_cast<uint64_t>(s[i]) << (16 * i);
+  }
+  return k;
+}
+
+// Member names are ASCII letters, digits and "_": c | 0x20 folds the case of
+// letters without a branch, good enough for a hash. The few names the key's
+// hash does not tell apart are told by the comparison.
+inline uint32_t hashOf(const NameKey& k) noexcept {
+  constexpr uint64_t kFold = 0x0020002000200020ull;
+  const uint64_t b = k.b | kFold;
+  const uint64_t h = ((k.a | kFold) ^ (b << 7 | b >> 57)) + k.n;
+  return static_cast<uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+struct FoldHash {
+  size_t operator()(std::u16string_view s) const noexcept { return hashOf(keyOf(s)); }
+};
+
 // Exact equality four code units at a time: names are short, and a call to
 // memcmp costs more than the comparison itself.
 inline bool sameUnits(const char16_t* a, const char16_t* b, size_t n) noexcept {
@@ -61,30 +73,37 @@ inline bool sameUnits(const char16_t* a, const char16_t* b, size_t n) noexcept {
 struct FoldEq {
   bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
     if (a.size() != b.size()) return false;
-    if (sameUnits(a.data(), b.data(), a.size())) return true;
     for (size_t i = 0; i < a.size(); ++i)
       if (fold(a[i]) != fold(b[i])) return false;
     return true;
   }
 };
 
-// Names are found in an open-addressing table keyed by a case-folded hash:
-// a call by name costs one hash of the name and usually one comparison.
+// Names are found in an open-addressing table keyed by a case-folded hash.
+// Hosts mostly spell names as declared, so a slot first compares the name's
+// key exactly (the whole name up to eight units, else its ends and then the
+// middle), and only then without case.
 class NameTable {
  public:
   void add(const Member* m) {
     std::u16string_view name = m->name;
-    size_t h = FoldHash{}(name);
+    const NameKey k = keyOf(name);
+    const uint32_t h = hashOf(k);
     size_t i = h & kMask;
     while (slots_[i].member) i = (i + 1) & kMask;
-    slots_[i] = {h, name, m};
+    slots_[i] = {k.a, k.b, static_cast<uint32_t>(k.n), h, m};
   }
-  const Member* find(std::u16string_view name) const {
-    size_t h = FoldHash{}(name);
+  [[gnu::always_inline]] const Member* find(std::u16string_view name) const {
+    const NameKey k = keyOf(name);
+    const uint32_t h = hashOf(k);
     for (size_t i = h & kMask;; i = (i + 1) & kMask) {
       const Slot& s = slots_[i];
+      // An empty slot has the key of the empty name, and no member.
+      if (s.a == k.a && s.b == k.b && s.n == k.n &&
+          (k.n <= 8 || sameUnits(s.member->name + 4, name.data() + 4, k.n - 8)))
+        return s.member;
       if (!s.member) return nullptr;
-      if (s.hash == h && FoldEq{}(s.name, name)) return s.member;
+      if (s.hash == h && FoldEq{}(std::u16string_view(s.member->name, s.n), name)) return s.member;
     }
   }
 
@@ -92,8 +111,9 @@ class NameTable {
   static constexpr size_t kSize = 1024;  // a power of two, well above the member count
   static constexpr size_t kMask = kSize - 1;
   struct Slot {
-    size_t hash = 0;
-    std::u16string_view name;
+    uint64_t a = 0, b = 0;
+    uint32_t n = 0;
+    uint32_t hash = 0;
     const Member* member = nullptr;
   };
   Slot slots_[kSize];
@@ -309,7 +329,7 @@ int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Varian
 }
 
 // out holds Empty on entry.
-int32_t run(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
+[[gnu::always_inline]] inline int32_t run(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
   if (m.direct) {
     const int32_t r = m.direct(object, m, args, out);
     if (r != kNotDirect) return r;

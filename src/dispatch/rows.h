@@ -183,6 +183,10 @@ Variant invoker(Cl_QOR& o, Args& a) {
   return invoke<Fn, R, P...>(o, a, std::index_sequence_for<P...>{});
 }
 
+// A parameter of a checked form: the member's, with ByRef<T> as T&.
+template <class P>
+using CheckedParam = std::conditional_t<Unwrap<std::remove_cvref_t<P>>::wrapped, Value<P>&, P>;
+
 // Whether a row names a checked form.
 template <auto Check>
 constexpr bool hasCheck = !std::is_null_pointer_v<decltype(Check)>;
@@ -265,9 +269,9 @@ Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::ind
   static_assert(((!writes<P> || S::byRef) && ...),
                 "a parameter the member writes back is published by reference: ref()");
   if constexpr (hasCheck<Check>)
-    static_assert(std::is_same_v<decltype(Check), Checked<R> (*)(Cl_QOR&, P...)>,
-                  "a checked form takes the object and the member's parameters and returns "
-                  "Checked of its result");
+    static_assert(std::is_same_v<decltype(Check), Checked<R> (*)(Cl_QOR&, CheckedParam<P>...)>,
+                  "a checked form takes the object and the member's parameters (a ByRef<T> as "
+                  "T&) and returns Checked of its result");
   std::vector<Param> params;
   params.reserve(sizeof...(P));
   (params.push_back(Param{declared.name,

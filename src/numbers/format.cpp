@@ -65,7 +65,7 @@ void applyFill(Text& t, const Text& fill) {
 
 namespace checked {
 
-Checked<Text> FmtNum(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t Dec, ByRef<bool> Fl_Mig,
+Checked<Text> FmtNum(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t Dec, bool& grouped,
                      const Text& Fill_Num, int16_t MaxEndingZeros) {
   const bool zero = N.isNull() || N.isEmpty() || (N.isText() && N.text().empty());
   if (Dec >= 1 && Lun < Dec + 2) return formatError(q.platform(), N, zero, u"0000000000Z.ZZZ");
@@ -77,7 +77,6 @@ Checked<Text> FmtNum(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t Dec, ByRe
   if (value.failed()) return value.failure();
   const double v = value.value();
 
-  bool& grouped = Fl_Mig.get();
   if (grouped) {
     // Digits and marks the number needs; the marks are dropped when they
     // would not fit.
@@ -141,9 +140,8 @@ Checked<Text> FmtNum(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t Dec, ByRe
   return t;
 }
 
-Checked<Text> FmtNumOld(Cl_QOR& q, const Variant& N, int16_t Lun, ByRef<int16_t> Dec,
-                        ByRef<bool> Fl_Mig, const Text& Fill_Num) {
-  int16_t& dec = Dec.get();
+Checked<Text> FmtNumOld(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t& dec, bool& Fl_Mig,
+                        const Text& Fill_Num) {
   if (dec < 0) dec = 0;
   const bool zero = N.isNull() || N.isEmpty();
   if (dec >= 1 && Lun < dec + 2) return formatError(q.platform(), N, zero, u"00000000000.00000");
@@ -161,7 +159,7 @@ Checked<Text> FmtNumOld(Cl_QOR& q, const Variant& N, int16_t Lun, ByRef<int16_t>
   }
 
   Text t;
-  if (Fl_Mig.get()) {
+  if (Fl_Mig) {
     putGroupMarks(picture, wholeLength);
     t = layOutRight(v, picture, static_cast<int>(picture.size()));
     for (size_t i = 0; i < t.size(); ++i) {

@@ -74,8 +74,7 @@ const Text* textInPlace(Variant& s) {
 
 namespace checked {
 
-Checked<void> AllineaDxSpazi(Cl_QOR&, ByRef<Text> Record, const Text& fill) {
-  Text& record = Record.get();
+Checked<void> AllineaDxSpazi(Cl_QOR&, Text& record, const Text& fill) {
   const Checked<int16_t> width = length16(record);
   if (width.failed()) return width.failure();
   const Checked<int16_t> len = length16(fill);
@@ -118,19 +117,19 @@ Checked<Text> Allunga(Cl_QOR&, const Text& S, int16_t B, const Text& C) {
   return r;
 }
 
-Checked<Text> MettiADes(Cl_QOR&, ByRef<Variant> S, int16_t N, const Text& Filler) {
+Checked<Text> MettiADes(Cl_QOR&, Variant& S, int16_t N, const Text& Filler) {
   const Text* s = textInPlace(S);
   if (!s) return Failure{kTypeMismatch};
   return alignRight(trimView(*s), N, fillChar(Filler));
 }
 
-Checked<Text> MettiASin(Cl_QOR&, ByRef<Variant> S, int16_t N, const Text& Filler) {
+Checked<Text> MettiASin(Cl_QOR&, Variant& S, int16_t N, const Text& Filler) {
   const Text* s = textInPlace(S);
   if (!s) return Failure{kTypeMismatch};
   return alignLeft(trimView(*s), N, fillChar(Filler));
 }
 
-Checked<Text> MettiInCentro(Cl_QOR&, ByRef<Variant> S, int16_t N, const Text& Filler, bool NoTrim) {
+Checked<Text> MettiInCentro(Cl_QOR&, Variant& S, int16_t N, const Text& Filler, bool NoTrim) {
   const Text* s = textInPlace(S);
   if (!s) return Failure{kTypeMismatch};
   return centre(NoTrim ? TextView(*s) : trimView(*s), N, fillChar(Filler));

@@ -8,7 +8,9 @@
 //   Checked<Text> checked::PoniADes(Cl_QOR&, const Text& S, int16_t N);
 //   Text Cl_QOR::PoniADes(const Text& S, int16_t N) { return checked::PoniADes(*this, S, N).orRaise(); }
 //
-// The dispatcher calls the checked form of a member whose row names one.
+// A checked form takes the object and the member's parameters, a ByRef<T>
+// as T&. The dispatcher calls the checked form of a member whose row names
+// one.
 // An error handed back always has the standard description of its number.
 #pragma once
 
@@ -28,7 +30,8 @@ struct Failure {
 template <class T>
 class [[nodiscard]] Checked {
  public:
-  Checked(T value) : value_(std::move(value)) {}
+  Checked(T&& value) : value_(std::move(value)) {}
+  Checked(const T& value) : value_(value) {}
   Checked(Failure f) : error_(f.number) {}
 
   bool failed() const { return error_ != 0; }
