@@ -89,24 +89,22 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
       throw JsonError("a call is a JSON array [\"Name\", arg, ...]");
     name_.clear();
     call.front().appendText(name_);
-    auto argument = [&](JsonValue a, Variant& into) {
-      try {
-        fromJson(a, into);
-      } catch (const JsonError& e) {
-        throw JsonError("argument " + std::to_string(count) + ": " + e.what());
+    // An argument's error says which argument it is.
+    try {
+      const JsonValue::Items items = call.items();
+      for (auto a = ++items.begin(); a != items.end(); ++a) {
+        ++count;
+        fromJson(*a, args_.emplace_back());
       }
-    };
-    const JsonValue::Items items = call.items();
-    for (auto a = ++items.begin(); a != items.end(); ++a) {
-      ++count;
-      argument(*a, args_.emplace_back());
-    }
-    // The others are read one at a time, for their errors only.
-    for (size_t at = call_.firstDropped(); count + 1 < call_.listed();) {
-      ++count;
-      at = rest_.parseItem(line, at);
+      // The others are read one at a time, for their errors only.
       Variant dropped;
-      argument(rest_.root(), dropped);
+      for (size_t at = call_.firstDropped(); count + 1 < call_.listed();) {
+        ++count;
+        at = rest_.parseItem(line, at);
+        fromJson(rest_.root(), dropped);
+      }
+    } catch (const JsonError& e) {
+      throw JsonError("argument " + std::to_string(count) + ": " + e.what());
     }
   } catch (const JsonError& e) {
     refuse(kInvalidCall, e.what(), out);

@@ -273,7 +273,7 @@ class JsonReader {
 
   // A number at p; where it ends. One of at most nine digits and nothing
   // else is marked as such: it is a Long, read without a decimal reader.
-  const char* number(const char* p) {
+  [[gnu::always_inline]] const char* number(const char* p) {
     const char* const start = p;
     if (*p == '-') ++p;
     const char* const first = p;
@@ -305,7 +305,7 @@ class JsonReader {
 
   // Checks a string at p and counts its UTF-16 units; where it ends.
   // Decoding waits until the text is wanted.
-  const char* string(const char* p) {
+  [[gnu::always_inline]] const char* string(const char* p) {
     const size_t token = tokens_.size();
     push(kString, 0, p);
     ++p;  // the opening quote
