@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "qor/automation.h"
@@ -93,6 +95,20 @@ QOR_API Variant call(Cl_QOR& object, const Member& member, std::span<Variant> ar
 // an error about what it pays for a result. Other exceptions still propagate.
 QOR_API std::optional<AutomationError> tryCall(Cl_QOR& object, const Member& member,
                                                std::span<Variant> args, Variant& result);
+// An error a call handed back: its number and its description, kept only
+// when it is not the number's standard one (errorDescription).
+struct CallError {
+  int32_t number = 0;
+  bool standard = true;
+  std::string custom;  // the description when not standard
+  std::string_view description() const { return standard ? errorDescription(number) : custom; }
+};
+// The same again for a caller that answers call after call: true with the
+// result, or false with the error in `error`, which the caller keeps from
+// one call to the next (an error with the standard description then costs
+// no allocation at all).
+QOR_API bool tryCall(Cl_QOR& object, const Member& member, std::span<Variant> args,
+                     Variant& result, CallError& error);
 
 // "Name(ByRef S As Variant, ...) As String", for listings.
 QOR_API Text signature(const Member& m);

@@ -361,14 +361,29 @@ Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
 
 std::optional<AutomationError> tryCall(Cl_QOR& object, const Member& m, std::span<Variant> args,
                                        Variant& result) {
+  CallError e;
+  if (tryCall(object, m, args, result, e)) return std::nullopt;
+  return e.standard ? AutomationError(e.number) : AutomationError(e.number, e.custom);
+}
+
+bool tryCall(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& result,
+             CallError& error) {
   try {
     Variant out;
-    if (const int32_t error = run(object, m, args, out)) return AutomationError(error);
+    if (const int32_t number = run(object, m, args, out)) {
+      error.number = number;
+      error.standard = true;
+      return false;
+    }
     result = std::move(out);
+    return true;
   } catch (const AutomationError& e) {
-    return e;
+    error.number = e.number();
+    // Only a description other than the standard one is kept.
+    error.standard = e.what() == errorDescription(e.number());
+    if (!error.standard) error.custom = e.what();
+    return false;
   }
-  return std::nullopt;
 }
 
 const char* typeName(Type t) {

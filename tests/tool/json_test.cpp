@@ -432,6 +432,24 @@ TEST(ToolJson, TextsWithSpecialsAnywhereRoundTrip) {
   }
 }
 
+// The tool's own texts (error descriptions, messages) are UTF-8: those that
+// need no escape go out as they are, any other as the same text in UTF-16
+// would, whatever the place of the character.
+TEST(ToolJson, Utf8TextsWithSpecialsAnywhere) {
+  for (const std::string special : {"\"", "\\", "\n", "\x1F", "\x7F", "\xC3\xA9", " "}) {
+    for (size_t length = 0; length <= 20; ++length) {
+      for (size_t at = 0; at <= length; ++at) {
+        std::string t(length, 'a');
+        t.insert(at, special);
+        std::string fromUtf8Text, fromUtf16Text;
+        writeJsonString(fromUtf8Text, t);
+        writeJsonString(fromUtf16Text, qor::fromUtf8(t));
+        ASSERT_EQ(fromUtf8Text, fromUtf16Text) << t;
+      }
+    }
+  }
+}
+
 // Long texts are written a block at a time: a pair across the edge of a block
 // and escapes anywhere come out whole.
 TEST(ToolJson, LongTextsWrittenWhole) {

@@ -116,19 +116,23 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
   const size_t start = out.size();
   try {
     const dispatch::Member* member = dispatch::find(name_);
-    std::optional<AutomationError> error;
     Variant result;
-    if (member)
-      error = dispatch::tryCall(object_, *member, args_, result);
-    else if (const CollectionMember* c = findCollectionMember(name_))
-      error = collection_.call(*c, args_, result);
-    else
-      error.emplace(kNoSuchMember);
-    if (error) {
-      writeError(out, error->number(), error->what());
+    bool done;
+    if (member) {
+      done = dispatch::tryCall(object_, *member, args_, result, error_);
+    } else if (const CollectionMember* c = findCollectionMember(name_)) {
+      const std::optional<AutomationError> e = collection_.call(*c, args_, result);
+      done = !e;
+      if (e) error_ = {e->number(), false, e->what()};
     } else {
+      done = false;
+      error_ = {kNoSuchMember, true, {}};
+    }
+    if (done) {
       out += "{\"result\":";
       writeVariant(out, result);
+    } else {
+      writeError(out, error_.number, error_.description());
     }
   } catch (const std::bad_alloc&) {
     out.resize(start);

@@ -8,6 +8,7 @@
 #include "collection.h"
 #include "json.h"
 #include "qor/cl_qor.h"
+#include "qor/dispatch.h"
 #include "tool_platform.h"
 
 namespace qor::tool {
@@ -37,6 +38,7 @@ class Answerer {
   JsonDocument rest_;  // an argument past those a member can take
   Text name_;
   std::vector<Variant> args_;
+  dispatch::CallError error_;  // of the last call that failed, kept to reuse its storage
   bool called_ = false;  // whether the line got as far as the call
 };
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -706,10 +707,34 @@ void writeJsonNumber(std::string& out, double value) {
   sink.flush();
 }
 
+namespace {
+
+// Whether every byte is printable ASCII other than '"' and '\\', so that the
+// text goes out as it is; eight bytes at a time (the error descriptions and
+// messages are short ASCII texts).
+bool plainAscii(std::string_view t) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto hasZero = [](uint64_t x) { return ((x - kOnes) & ~x & kHigh) != 0; };
+  size_t i = 0;
+  for (; i + 8 <= t.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, t.data() + i, 8);
+    // A byte below 0x20 or from 0x7F up, a quote, a backslash.
+    const bool control = ((x - 0x20 * kOnes) & ~x & kHigh) != 0;
+    const bool high = (((x + kOnes) | x) & kHigh) != 0;
+    if (control || high || hasZero(x ^ (0x22 * kOnes)) || hasZero(x ^ (0x5C * kOnes))) return false;
+  }
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void writeJsonString(JsonSink& out, std::string_view utf8) {
-  const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) {
-    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-  });
+  const bool plain = plainAscii(utf8);
   if (!plain) return writeJsonString(out, fromUtf8(utf8));
   out.put('"');
   out.append(utf8);
