@@ -27,7 +27,7 @@ constexpr std::array<std::u16string_view, 28> kWords = {
 // A run of words of at most 16 characters, written out as a whole: the 16
 // places are copied in one move and the end advances by its size, so the
 // next piece overwrites whatever lies past it.
-struct Piece {
+struct alignas(64) Piece {
   char16_t text[16];
   uint8_t size;
 };
@@ -83,9 +83,9 @@ constexpr std::array<Cents, 100> kCents = [] {
   return t;
 }();
 
-// Room for the longest amount: four groups of two pieces and a scale word
-// each, and the places the last piece (the cents among them) copies past its
-// size.
+// Room for the longest amount: four groups of at most three pieces (the
+// units have no scale word, which leaves room for the cents), and the 16
+// places the last piece copies whole.
 constexpr size_t kRoom = 4 * 3 * 16 + 16;
 
 [[gnu::always_inline]] inline void put(char16_t*& end, const Piece& p) {
@@ -100,6 +100,8 @@ constexpr size_t kRoom = 4 * 3 * 16 + 16;
 }
 
 // A group followed by its scale word; one of it has a word of its own.
+// These three are inlined: called for each group, they would cost more as
+// calls than what they do.
 [[gnu::always_inline]] inline void scaled(char16_t*& end, uint32_t g, const Piece& one, const Piece& many) {
   if (g == 0) return;
   if (g == 1) {
@@ -120,20 +122,21 @@ Text Cl_QOR::Num2Let(double nn) {
   // A negative amount has a negative group, which has no word; amounts past
   // the table's words fail the same way, infinity and NaN among them.
   if (!(nn >= 0) || !(nn < kBeyondWords)) raise(kSubscript);
-  // The whole part fits 42 bits, so the conversion truncates exactly as
-  // flooring does, and the fraction is exact.
+  // The whole part fits 42 bits: the conversion truncates it exactly as
+  // flooring would, and the fraction is exact.
   int64_t whole = static_cast<int64_t>(nn);
   const double F = nn - static_cast<double>(whole);
-  // F × 100 lies in [0, 100]: past 2^52 a double has no fraction, so the sum
-  // is rounded to a whole number as roundToInteger rounds (the rounding mode,
-  // ties to even by default), and taking 2^52 off again is exact.
+  // The cents as roundToInteger rounds them, without the call: F × 100 lies
+  // in [0, 100] and a double past 2^52 has no fraction, so the sum is rounded
+  // to a whole number in the rounding mode (ties to even by default), and
+  // taking 2^52 off again is exact.
   int cents = static_cast<int>(F * 100 + 0x1p52 - 0x1p52);
   // A fraction that rounds to a hundred cents is one more unit, so that the
   // words say what the figures printed beside them say.
   if (cents == 100) {
     cents = 0;
     ++whole;
-    if (whole == 2800000000000) raise(kSubscript);  // 2799999999999.995 and on
+    if (static_cast<double>(whole) == kBeyondWords) raise(kSubscript);
   }
 
   char16_t buf[kRoom];
