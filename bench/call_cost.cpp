@@ -69,6 +69,12 @@ const Case kCases[] = {
        for (long i = 0; i < n; ++i) keep(q.SostChar(kTen, a, b));
      },
      [](qor::Cl_QOR& q, long n) { byName(q, u"SostChar", {kTen, u"a", u"b"}, n); }},
+    {"GetPipeStr",
+     [](qor::Cl_QOR& q, long n) {
+       const Text row = u"IT|Rossi|12,50|", sep = u"|";
+       for (long i = 0; i < n; ++i) keep(q.GetPipeStr(row, 2, sep));
+     },
+     [](qor::Cl_QOR& q, long n) { byName(q, u"GetPipeStr", {u"IT|Rossi|12,50|", int16_t{2}, u"|"}, n); }},
 };
 
 }  // namespace

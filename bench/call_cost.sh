@@ -10,7 +10,7 @@ count() {
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 printf '%-14s %10s %10s %6s\n' case direct by-name ratio
-for c in MettiADes AllineaDxZeri MettiInCentro FmtNum SostChar; do
+for c in MettiADes AllineaDxZeri MettiInCentro FmtNum SostChar GetPipeStr; do
   d0=$(count "$c" direct 0); d=$(count "$c" direct "$n")
   b0=$(count "$c" name 0); b=$(count "$c" name "$n")
   awk -v c="$c" -v d=$(( (d - d0) / n )) -v b=$(( (b - b0) / n )) \

@@ -46,13 +46,19 @@ struct Param {
 
 class Args;  // the coerced arguments an invoker reads (internal)
 using Invoker = Variant (*)(Cl_QOR&, Args&);
+// The call of a member's checked form: 0 with the result constructed in out
+// (which holds Empty), or the number of the automation error that stopped
+// it, handed back instead of thrown.
+using CheckedInvoker = int32_t (*)(Cl_QOR&, Args&, Variant& out);
 struct Member;
 // The short road of a call: when every argument given is already of the
 // declared type and every omitted one is a default the member cannot change,
 // the member is called on the caller's variables (and the stored defaults)
-// directly and its result constructed in out, which holds Empty; false
-// (nothing done) otherwise.
-using Direct = bool (*)(Cl_QOR&, const Member&, std::span<Variant> args, Variant& out);
+// directly and its result constructed in out, which holds Empty. Answers
+// kNotDirect (nothing done) otherwise, else 0 or, for a member with a
+// checked form, its error number.
+using Direct = int32_t (*)(Cl_QOR&, const Member&, std::span<Variant> args, Variant& out);
+inline constexpr int32_t kNotDirect = -1;
 
 struct Member {
   const char16_t* name;
@@ -65,6 +71,7 @@ struct Member {
   Type propertyType = Type::Void;
   const char* doc = "";       // one line on what the member does
   Direct direct = nullptr;
+  CheckedInvoker check = nullptr;  // for a member with a checked form
 };
 
 // Every member in the published interface order.

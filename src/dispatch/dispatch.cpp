@@ -11,6 +11,7 @@
 
 #include "dispatch/args.h"
 #include "dispatch/rows.h"
+#include "platform/automation/checked.h"
 #include "qor/cl_qor.h"
 
 namespace qor::dispatch {
@@ -21,27 +22,39 @@ constexpr int32_t kFirstDispid = 0x60030000;
 
 char16_t fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
-// Member names are ASCII letters, digits and "_": c | 0x20 folds the case of
-// letters without a branch, good enough for a hash. The hash looks at the
-// length and the first and last four characters only; the few names it does
-// not tell apart are told by the comparison. Equality is exact first (hosts mostly spell names
-// as declared), then case-insensitive.
-struct FoldHash {
-  size_t operator()(std::u16string_view s) const noexcept {
-    const size_t n = s.size();
-    uint64_t a = 0, b = 0;
-    if (n >= 4) {
-      // The first and the last four code units, case folded all at once.
-      std::memcpy(&a, s.data(), 8);
-      std::memcpy(&b, s.data() + n - 4, 8);
-    } else {
-      for (size_t i = 0; i < n; ++i) a |= static_cast<uint64_t>(s[i]) << (16 * i);
-    }
-    constexpr uint64_t kFold = 0x0020002000200020ull;
-    const uint64_t h = ((a | kFold) ^ ((b | kFold) << 7 | (b | kFold) >> 57)) + n;
-    return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 20);
-  }
+// A name's first and last four code units as two words (a shorter name
+// packed in the first), with its length: for names of up to eight units the
+// key is the whole name, so equal keys are equal names.
+struct NameKey {
+  uint64_t a = 0, b = 0;
+  size_t n = 0;
 };
+inline NameKey keyOf(std::u16string_view s) noexcept {
+  NameKey k;
+  k.n = s.size();
+  if (k.n >= 4) {
+    std::memcpy(&k.a, s.data(), 8);
+    std::memcpy(&k.b, s.data() + k.n - 4, 8);
+  } else {
+    for (size_t i = 0; i < k.n; ++i) k.a |= static_cast<uint64_t>(s[i]) << (16 * i);
+  }
+  return k;
+}
+
+// Member names are ASCII letters, digits and "_": c | 0x20 folds the case of
+// letters without a branch, good enough for a hash. The few names the key's
+// hash does not tell apart are told by the comparison.
+inline uint32_t hashOf(const NameKey& k) noexcept {
+  constexpr uint64_t kFold = 0x0020002000200020ull;
+  const uint64_t b = k.b | kFold;
+  const uint64_t h = ((k.a | kFold) ^ (b << 7 | b >> 57)) + k.n;
+  return static_cast<uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+struct FoldHash {
+  size_t operator()(std::u16string_view s) const noexcept { return hashOf(keyOf(s)); }
+};
+
 // Exact equality four code units at a time: names are short, and a call to
 // memcmp costs more than the comparison itself.
 inline bool sameUnits(const char16_t* a, const char16_t* b, size_t n) noexcept {
@@ -60,30 +73,37 @@ inline bool sameUnits(const char16_t* a, const char16_t* b, size_t n) noexcept {
 struct FoldEq {
   bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
     if (a.size() != b.size()) return false;
-    if (sameUnits(a.data(), b.data(), a.size())) return true;
     for (size_t i = 0; i < a.size(); ++i)
       if (fold(a[i]) != fold(b[i])) return false;
     return true;
   }
 };
 
-// Names are found in an open-addressing table keyed by a case-folded hash:
-// a call by name costs one hash of the name and usually one comparison.
+// Names are found in an open-addressing table keyed by a case-folded hash.
+// Hosts mostly spell names as declared, so a slot first compares the name's
+// key exactly (the whole name up to eight units, else its ends and then the
+// middle), and only then without case.
 class NameTable {
  public:
   void add(const Member* m) {
     std::u16string_view name = m->name;
-    size_t h = FoldHash{}(name);
+    const NameKey k = keyOf(name);
+    const uint32_t h = hashOf(k);
     size_t i = h & kMask;
     while (slots_[i].member) i = (i + 1) & kMask;
-    slots_[i] = {h, name, m};
+    slots_[i] = {k.a, k.b, static_cast<uint32_t>(k.n), h, m};
   }
-  const Member* find(std::u16string_view name) const {
-    size_t h = FoldHash{}(name);
+  [[gnu::always_inline]] const Member* find(std::u16string_view name) const {
+    const NameKey k = keyOf(name);
+    const uint32_t h = hashOf(k);
     for (size_t i = h & kMask;; i = (i + 1) & kMask) {
       const Slot& s = slots_[i];
+      // An empty slot has the key of the empty name, and no member.
+      if (s.a == k.a && s.b == k.b && s.n == k.n &&
+          (k.n <= 8 || sameUnits(s.member->name + 4, name.data() + 4, k.n - 8)))
+        return s.member;
       if (!s.member) return nullptr;
-      if (s.hash == h && FoldEq{}(s.name, name)) return s.member;
+      if (s.hash == h && FoldEq{}(std::u16string_view(s.member->name, s.n), name)) return s.member;
     }
   }
 
@@ -91,14 +111,15 @@ class NameTable {
   static constexpr size_t kSize = 1024;  // a power of two, well above the member count
   static constexpr size_t kMask = kSize - 1;
   struct Slot {
-    size_t hash = 0;
-    std::u16string_view name;
+    uint64_t a = 0, b = 0;
+    uint32_t n = 0;
+    uint32_t hash = 0;
     const Member* member = nullptr;
   };
   Slot slots_[kSize];
 };
 
-Variant coerce(const Variant& v, Type t);
+Checked<Variant> coerce(const Variant& v, Type t);
 Variant zeroOf(Type t);
 
 struct Registry {
@@ -118,10 +139,11 @@ struct Registry {
       // can hand a member that does not change it the stored value itself.
       for (Param& p : e.params) {
         if (!p.optional) continue;
-        p.defaultValue = p.hasDefault ? coerce(p.defaultValue, p.type) : zeroOf(p.type);
+        p.defaultValue = p.hasDefault ? coerce(p.defaultValue, p.type).orRaise() : zeroOf(p.type);
       }
       members.push_back(Member{e.name, id, e.put ? Kind::Property : Kind::Method, e.result,
-                               std::move(e.params), e.invoke, e.put, e.propertyType, e.doc, e.direct});
+                               std::move(e.params), e.invoke, e.put, e.propertyType, e.doc, e.direct,
+                               e.check});
     }
     std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.dispid < b.dispid; });
     for (const Member& m : members) byName.add(&m);
@@ -134,30 +156,37 @@ struct Registry {
 }
 
 // Converts a value to the declared type, as automation coerces an argument.
-Variant coerce(const Variant& v, Type t) {
+template <class T>
+Checked<Variant> asVariant(Checked<T> c) {
+  if (c.failed()) return c.failure();
+  return Variant(std::move(c.value()));
+}
+Checked<Variant> coerce(const Variant& v, Type t) {
   switch (t) {
     case Type::Variant: return v;
-    case Type::String: return v.isText() ? v : Variant(toText(v));
-    case Type::Integer: return Variant(toInteger(v));
-    case Type::Long: return Variant(toLong(v));
-    case Type::Single: return Variant(toSingle(v));
-    case Type::Double: return Variant(toDouble(v));
-    case Type::Boolean: return Variant(toBoolean(v));
-    case Type::Date: return Variant::date(toDate(v));
+    case Type::String: return v.isText() ? Checked<Variant>(v) : asVariant(checked::toText(v));
+    case Type::Integer: return asVariant(checked::toInteger(v));
+    case Type::Long: return asVariant(checked::toLong(v));
+    case Type::Single: return asVariant(checked::toSingle(v));
+    case Type::Double: return asVariant(checked::toDouble(v));
+    case Type::Boolean: return asVariant(checked::toBoolean(v));
+    case Type::Date: {
+      Checked<double> d = checked::toDate(v);
+      if (d.failed()) return d.failure();
+      return Variant::date(d.value());
+    }
     case Type::Object:
       if (v.isObject()) return v;
       if (v.isEmpty()) return Variant(Variant::Object());  // Nothing
-      raise(kTypeMismatch);
+      break;
     case Type::VariantArray:
-    case Type::StringArray: {
-      if (!v.isArray()) raise(kTypeMismatch);
-      bool texts = v.array().elementType() == VarType::String;
-      if (texts != (t == Type::StringArray)) raise(kTypeMismatch);
-      return v;
-    }
+    case Type::StringArray:
+      if (v.isArray() && (v.array().elementType() == VarType::String) == (t == Type::StringArray))
+        return v;
+      break;
     case Type::Void: break;
   }
-  raise(kTypeMismatch);
+  return Failure{kTypeMismatch};
 }
 
 // Whether a value already has the declared type, so no conversion is needed:
@@ -224,26 +253,35 @@ int32_t dispatchId(TextView name) {
 
 namespace {
 
-// The one road of a call. Each parameter costs only what it needs: an
-// argument already of the declared type is the caller's own variable; an
-// omitted one that the member cannot change is the stored default itself;
-// only a converted argument the member may change keeps its value before the
-// call, to write back just what changed.
-template <class Fail>
-Variant slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fail) {
+// The one road of a call: 0 with the result in out (which holds Empty), or
+// the number of the automation error that stopped the call. The dispatcher's
+// own errors and those of members with a checked form come back as numbers;
+// a member without one still throws its AutomationError.
+//
+// Each parameter costs only what it needs: an argument already of the
+// declared type is the caller's own variable; an omitted one that the member
+// cannot change is the stored default itself; only a converted argument the
+// member may change keeps its value before the call, to write back just what
+// changed.
+int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
   Args a;
   if (m.kind == Kind::Property) {
     // No argument reads the property; one assigns it.
-    if (args.empty()) return m.invoke(object, a);
-    if (args.size() > 1) raise(kWrongArgCount);
-    if (args[0].isMissing()) raise(kArgNotOptional);
-    a.hold(0, coerce(args[0], m.propertyType));
+    if (args.empty()) {
+      out = m.invoke(object, a);
+      return 0;
+    }
+    if (args.size() > 1) return kWrongArgCount;
+    if (args[0].isMissing()) return kArgNotOptional;
+    Checked<Variant> v = coerce(args[0], m.propertyType);
+    if (v.failed()) return v.error();
+    a.hold(0, std::move(v.value()));
     m.put(object, a);
-    return Variant();
+    return 0;
   }
 
   const size_t n = m.params.size();
-  if (args.size() > n) raise(kWrongArgCount);
+  if (args.size() > n) return kWrongArgCount;
   Args::Slots before;
   for (size_t i = 0; i < n; ++i) {
     const Param& p = m.params[i];
@@ -251,7 +289,7 @@ Variant slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&&
     // other: the member sees the missing argument.
     bool given = i < args.size() && (!args[i].isMissing() || (!p.optional && p.type == Type::Variant));
     if (!given) {
-      if (!p.optional) raise(kArgNotOptional);
+      if (!p.optional) return kArgNotOptional;
       // An omitted argument has no caller variable: nothing is written back.
       Variant& def = const_cast<Variant&>(p.defaultValue);
       if (p.writes) a.hold(i, def);
@@ -262,10 +300,17 @@ Variant slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&&
       a.point(i, &args[i]);
       continue;
     }
-    const Variant& v = a.hold(i, coerce(args[i], p.type));
+    Checked<Variant> c = coerce(args[i], p.type);
+    if (c.failed()) return c.error();
+    const Variant& v = a.hold(i, std::move(c.value()));
     if (p.byRef && p.writes) before.emplace(i, v);
   }
-  if (!before.any()) return m.invoke(object, a);
+  auto invoke = [&] {
+    if (m.check) return m.check(object, a, out);
+    new (&out) Variant(m.invoke(object, a));
+    return int32_t{0};
+  };
+  if (!before.any()) return invoke();
 
   // What the member wrote into converted by-reference arguments reaches the
   // caller, also when it fails after writing.
@@ -274,19 +319,27 @@ Variant slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&&
       if (before.has(i) && !a.slot(i).sameAs(*before.get(i))) args[i] = std::move(a.slot(i));
   };
   try {
-    Variant result = m.invoke(object, a);
+    const int32_t error = invoke();
     writeBack();
-    return result;
-  } catch (const AutomationError& e) {
+    return error;
+  } catch (const AutomationError&) {
     writeBack();
-    return fail(e);
+    throw;
   }
 }
 
-template <class Fail>
-Variant run(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fail) {
+// out holds Empty on entry.
+[[gnu::always_inline]] inline int32_t run(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
+  if (m.direct) {
+    const int32_t r = m.direct(object, m, args, out);
+    if (r != kNotDirect) return r;
+  }
+  return slowRun(object, m, args, out);
+}
+
+Variant callOrRaise(Cl_QOR& object, const Member& m, std::span<Variant> args) {
   Variant result;
-  if (!m.direct || !m.direct(object, m, args, result)) result = slowRun(object, m, args, fail);
+  if (const int32_t error = run(object, m, args, result)) raise(error);
   return result;
 }
 
@@ -295,25 +348,23 @@ Variant run(Cl_QOR& object, const Member& m, std::span<Variant> args, Fail&& fai
 Variant call(Cl_QOR& object, TextView name, std::span<Variant> args) {
   const Member* m = registry().byName.find(name);
   if (!m) raise(kNoSuchMember);
-  return run(object, *m, args, [](const AutomationError&) -> Variant { throw; });
+  return callOrRaise(object, *m, args);
 }
 
 Variant call(Cl_QOR& object, const Member& m, std::span<Variant> args) {
-  return run(object, m, args, [](const AutomationError&) -> Variant { throw; });
+  return callOrRaise(object, m, args);
 }
 
 std::optional<AutomationError> tryCall(Cl_QOR& object, const Member& m, std::span<Variant> args,
                                        Variant& result) {
-  std::optional<AutomationError> error;
   try {
-    result = run(object, m, args, [&](const AutomationError& e) {
-      error = e;
-      return Variant();
-    });
+    Variant out;
+    if (const int32_t error = run(object, m, args, out)) return AutomationError(error);
+    result = std::move(out);
   } catch (const AutomationError& e) {
-    error = e;
+    return e;
   }
-  return error;
+  return std::nullopt;
 }
 
 const char* typeName(Type t) {

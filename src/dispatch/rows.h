@@ -12,6 +12,11 @@
 // A parameter the member writes back (a non-const reference or ByRef<T>) must
 // be ref(); an array of texts is texts(ref(u"Name")), any other SafeArray an
 // array of variants.
+//
+// A member with a checked form (platform/automation/checked.h) names it
+// second, and the dispatcher hands its errors back without throwing:
+//
+//   row<&Cl_QOR::PoniADes, &checked::PoniADes>(u"PoniADes", "...", ref(u"S"), ref(u"N"))
 #pragma once
 
 #include <tuple>
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "dispatch/args.h"
+#include "platform/automation/checked.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
 
@@ -34,6 +40,7 @@ struct Entry {
   Invoker put = nullptr;
   Type propertyType = Type::Void;
   Direct direct = nullptr;
+  CheckedInvoker check = nullptr;
 };
 using Rows = std::vector<Entry>;
 
@@ -176,6 +183,33 @@ Variant invoker(Cl_QOR& o, Args& a) {
   return invoke<Fn, R, P...>(o, a, std::index_sequence_for<P...>{});
 }
 
+// A parameter of a checked form: the member's, with ByRef<T> as T&.
+template <class P>
+using CheckedParam = std::conditional_t<Unwrap<std::remove_cvref_t<P>>::wrapped, Value<P>&, P>;
+
+// Whether a row names a checked form.
+template <auto Check>
+constexpr bool hasCheck = !std::is_null_pointer_v<decltype(Check)>;
+
+// A checked form's answer: 0 with its result in out (which holds Empty, so
+// the result is built in place), or its error number.
+template <class R, class C>
+int32_t answer(C&& r, Variant& out) {
+  if (r.failed()) return r.error();
+  if constexpr (!std::is_void_v<R>) new (&out) Variant(result(std::move(r.value())));
+  return 0;
+}
+
+template <auto Check, class R, class... P, size_t... I>
+int32_t checkedInvoke(Cl_QOR& o, Args& a, Variant& out, std::index_sequence<I...>) {
+  return answer<R>(Check(o, argument<P>(a, I)...), out);
+}
+
+template <auto Check, class R, class... P>
+int32_t checkedInvoker(Cl_QOR& o, Args& a, Variant& out) {
+  return checkedInvoke<Check, R, P...>(o, a, out, std::index_sequence_for<P...>{});
+}
+
 // The caller's variable itself when it already holds the declared type, else
 // nullptr. A missing marker and arrays (whose element type the row gives)
 // take the full road.
@@ -206,49 +240,59 @@ auto* exactOrDefault(const Member& m, std::span<Variant> args, size_t i) {
   }
 }
 
-template <auto Fn, class R, class... P, size_t... I>
-bool direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out, std::index_sequence<I...>) {
-  if (args.size() > sizeof...(P)) return false;
+template <auto Fn, auto Check, class R, class... P, size_t... I>
+int32_t direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out,
+               std::index_sequence<I...>) {
+  if (args.size() > sizeof...(P)) return kNotDirect;
   auto slots = std::make_tuple(exactOrDefault<P>(m, args, I)...);
-  if (!((std::get<I>(slots) != nullptr) && ...)) return false;
-  if constexpr (std::is_void_v<R>) {
+  if (!((std::get<I>(slots) != nullptr) && ...)) return kNotDirect;
+  if constexpr (hasCheck<Check>) {
+    return answer<R>(Check(o, pass<P>(*std::get<I>(slots))...), out);
+  } else if constexpr (std::is_void_v<R>) {
     (o.*Fn)(pass<P>(*std::get<I>(slots))...);
   } else {
     // out holds Empty, whose destructor does nothing: the result is built
     // in its place.
     new (&out) Variant(result((o.*Fn)(pass<P>(*std::get<I>(slots))...)));
   }
-  return true;
+  return 0;
 }
-template <auto Fn, class R, class... P>
-bool directCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out) {
-  return direct<Fn, R, P...>(o, m, args, out, std::index_sequence_for<P...>{});
+template <auto Fn, auto Check, class R, class... P>
+int32_t directCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out) {
+  return direct<Fn, Check, R, P...>(o, m, args, out, std::index_sequence_for<P...>{});
 }
 
-template <auto Fn, class R, class... P, class... S, size_t... I>
+template <auto Fn, auto Check, class R, class... P, class... S, size_t... I>
 Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::index_sequence<I...>,
               S... declared) {
   static_assert(sizeof...(S) == sizeof...(P), "the row names a different number of parameters");
   static_assert(((!writes<P> || S::byRef) && ...),
                 "a parameter the member writes back is published by reference: ref()");
+  if constexpr (hasCheck<Check>)
+    static_assert(std::is_same_v<decltype(Check), Checked<R> (*)(Cl_QOR&, CheckedParam<P>...)>,
+                  "a checked form takes the object and the member's parameters (a ByRef<T> as "
+                  "T&) and returns Checked of its result");
   std::vector<Param> params;
   params.reserve(sizeof...(P));
   (params.push_back(Param{declared.name,
                           declared.texts ? Type::StringArray : typeOf<Value<P>>(),
                           S::byRef, declared.optional, declared.hasDefault, writes<P>, std::move(declared.def)}),
    ...);
+  CheckedInvoker check = nullptr;
+  if constexpr (hasCheck<Check>) check = &checkedInvoker<Check, R, P...>;
   return Entry{name, doc, typeOf<Value<R>>(), std::move(params), &invoker<Fn, R, P...>,
-               nullptr, Type::Void, &directCall<Fn, R, P...>};
+               nullptr, Type::Void, &directCall<Fn, Check, R, P...>, check};
 }
 
 }  // namespace detail
 
-template <auto Fn, class... S>
+template <auto Fn, auto Check = nullptr, class... S>
 Entry row(const char16_t* name, const char* doc, S... declared) {
   using T = detail::Traits<decltype(Fn)>;
   constexpr size_t n = std::tuple_size_v<typename T::Params>;
-  return detail::makeRow<Fn, typename T::Result>(name, doc, static_cast<typename T::Params*>(nullptr),
-                                                 std::make_index_sequence<n>{}, std::move(declared)...);
+  return detail::makeRow<Fn, Check, typename T::Result>(
+      name, doc, static_cast<typename T::Params*>(nullptr), std::make_index_sequence<n>{},
+      std::move(declared)...);
 }
 
 // A property of the given type: its get, and its let or set (the value is

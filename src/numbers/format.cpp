@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numbers/format.h"
 #include "numbers/picture.h"
-#include "qor/cl_qor.h"
+#include "text/padding.h"
 
 namespace qor {
 
@@ -16,18 +17,18 @@ constexpr char16_t kGroupMark = u'\'';
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-double finiteValue(const Variant& N) {
-  double v = toDouble(N);
-  if (!std::isfinite(v)) raise(kOverflow);
+Checked<double> finiteValue(const Variant& N) {
+  Checked<double> v = checked::toDouble(N);
+  if (!v.failed() && !std::isfinite(v.value())) return Failure{kOverflow};
   return v;
 }
 
 // The picture of a field of Lun characters with Dec decimals: the whole part
 // is "#" places ending in one "0", then "." and Dec "0" places. wholeLength
 // receives the length of the whole part.
-Text fieldPicture(int Lun, int Dec, int& wholeLength) {
+Checked<Text> fieldPicture(int Lun, int Dec, int& wholeLength) {
   wholeLength = Dec == 0 ? Lun : Lun - Dec - 1;
-  if (Dec < 0 || wholeLength < 1) raise(kInvalidCall);
+  if (Dec < 0 || wholeLength < 1) return Failure{kInvalidCall};
   Text p(static_cast<size_t>(wholeLength + (Dec != 0 ? Dec + 1 : 0)), u'0');
   std::fill_n(p.begin(), wholeLength - 1, u'#');
   if (Dec != 0) p[static_cast<size_t>(wholeLength)] = u'.';
@@ -37,10 +38,12 @@ Text fieldPicture(int Lun, int Dec, int& wholeLength) {
 // The warning both formatters show when the width cannot hold the decimals;
 // once it is closed, the value is read and laid out by the fallback picture
 // (so a text that is not a number fails after the box).
-Text formatError(Platform& platform, const Variant& N, bool zero, TextView fallback) {
+Checked<Text> formatError(Platform& platform, const Variant& N, bool zero, TextView fallback) {
   platform.messageBox(u"ERRORE di formato in Function FmtNum!", u"FmtNum", MsgIcon::Exclamation,
                       MsgButtons::OK);
-  return layOutRight(zero ? 0 : finiteValue(N), fallback, 15);
+  const Checked<double> v = zero ? Checked<double>(0.0) : finiteValue(N);
+  if (v.failed()) return v.failure();
+  return layOutRight(v.value(), fallback, 15);
 }
 
 // A "'" every three digit places of the whole part, from the right.
@@ -60,20 +63,25 @@ void applyFill(Text& t, const Text& fill) {
 
 }  // namespace
 
-Text Cl_QOR::FmtNum(const Variant& N, int16_t Lun, int16_t Dec, ByRef<bool> Fl_Mig,
-                    const Text& Fill_Num, int16_t MaxEndingZeros) {
-  const bool zero = N.isNull() || N.isEmpty() || (N.isText() && N.text().empty());
-  if (Dec >= 1 && Lun < Dec + 2) return formatError(platform(), N, zero, u"0000000000Z.ZZZ");
-  int wholeLength = 0;
-  Text picture = fieldPicture(Lun, Dec, wholeLength);
-  const double v = zero ? 0 : finiteValue(N);
+namespace checked {
 
-  bool& grouped = Fl_Mig.get();
+Checked<Text> FmtNum(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t Dec, bool& grouped,
+                     const Text& Fill_Num, int16_t MaxEndingZeros) {
+  const bool zero = N.isNull() || N.isEmpty() || (N.isText() && N.text().empty());
+  if (Dec >= 1 && Lun < Dec + 2) return formatError(q.platform(), N, zero, u"0000000000Z.ZZZ");
+  int wholeLength = 0;
+  Checked<Text> field = fieldPicture(Lun, Dec, wholeLength);
+  if (field.failed()) return field;
+  Text& picture = field.value();
+  const Checked<double> value = zero ? Checked<double>(0.0) : finiteValue(N);
+  if (value.failed()) return value.failure();
+  const double v = value.value();
+
   if (grouped) {
     // Digits and marks the number needs; the marks are dropped when they
     // would not fit.
     double L = 0;
-    if (v != 0) L = Log10(Variant(std::fabs(v))) + (v < 0 ? 1 : 0);
+    if (v != 0) L = q.Log10(Variant(std::fabs(v))) + (v < 0 ? 1 : 0);
     double D = std::floor(L) + 1;
     double G = std::floor((D - 1) / 3);
     double E = G + D + (Dec != 0 ? Dec + 1 : 0);
@@ -112,7 +120,7 @@ Text Cl_QOR::FmtNum(const Variant& N, int16_t Lun, int16_t Dec, ByRef<bool> Fl_M
     if (comma != Text::npos) {
       // The positions are kept in bytes: beyond 255 they overflow.
       size_t p = comma + 1;  // 1-based position of the comma
-      if (p > 255 || t.size() - p > 255) raise(kOverflow);
+      if (p > 255 || t.size() - p > 255) return Failure{kOverflow};
       size_t keep = p + static_cast<size_t>(MaxEndingZeros);
       bool onlyZeros = t.find_first_not_of(u'0', p) == Text::npos;
       if (onlyZeros) {
@@ -132,23 +140,26 @@ Text Cl_QOR::FmtNum(const Variant& N, int16_t Lun, int16_t Dec, ByRef<bool> Fl_M
   return t;
 }
 
-Text Cl_QOR::FmtNumOld(const Variant& N, int16_t Lun, ByRef<int16_t> Dec, ByRef<bool> Fl_Mig,
-                       const Text& Fill_Num) {
-  int16_t& dec = Dec.get();
+Checked<Text> FmtNumOld(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t& dec, bool& Fl_Mig,
+                        const Text& Fill_Num) {
   if (dec < 0) dec = 0;
   const bool zero = N.isNull() || N.isEmpty();
-  if (dec >= 1 && Lun < dec + 2) return formatError(platform(), N, zero, u"00000000000.00000");
+  if (dec >= 1 && Lun < dec + 2) return formatError(q.platform(), N, zero, u"00000000000.00000");
   int wholeLength = 0;
-  Text picture = fieldPicture(Lun, dec, wholeLength);
+  Checked<Text> field = fieldPicture(Lun, dec, wholeLength);
+  if (field.failed()) return field;
+  Text& picture = field.value();
   // The empty text is not taken as zero here: it fails as a number.
-  const double v = zero ? 0 : finiteValue(N);
+  const Checked<double> value = zero ? Checked<double>(0.0) : finiteValue(N);
+  if (value.failed()) return value.failure();
+  const double v = value.value();
   if (v == 0 && dec > 0) {
     Variant s(Text(u"0,") + Text(static_cast<size_t>(dec), u'0'));
-    return MettiADes(s, Lun);
+    return MettiADes(q, s, Lun, Text());
   }
 
   Text t;
-  if (Fl_Mig.get()) {
+  if (Fl_Mig) {
     putGroupMarks(picture, wholeLength);
     t = layOutRight(v, picture, static_cast<int>(picture.size()));
     for (size_t i = 0; i < t.size(); ++i) {
@@ -168,14 +179,18 @@ Text Cl_QOR::FmtNumOld(const Variant& N, int16_t Lun, ByRef<int16_t> Dec, ByRef<
   return t;
 }
 
-Text Cl_QOR::NoVirg(const Variant& N, int16_t Lun, int16_t Dec) {
-  if (Lun == INT16_MAX) raise(kOverflow);
-  Text t = FmtNum(N, static_cast<int16_t>(Lun + 1), Dec);
+Checked<Text> NoVirg(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t Dec) {
+  if (Lun == INT16_MAX) return Failure{kOverflow};
+  // FmtNum with its declared defaults for the rest.
+  bool grouped = false;
+  Checked<Text> field = FmtNum(q, N, static_cast<int16_t>(Lun + 1), Dec, grouped, Text(), -1);
+  if (field.failed()) return field;
+  const Text& t = field.value();
   size_t comma = t.find(u',');
-  if (comma == Text::npos) return t;
+  if (comma == Text::npos) return field;
   int width = Lun - Dec;
-  if (width < INT16_MIN || width > INT16_MAX) raise(kOverflow);
-  if (width < 0) raise(kInvalidCall);
+  if (width < INT16_MIN || width > INT16_MAX) return Failure{kOverflow};
+  if (width < 0) return Failure{kInvalidCall};
   // The whole part right-aligned in width places, losing its leading digits
   // when it is longer; the decimals follow without the comma.
   size_t w = static_cast<size_t>(width);
@@ -185,6 +200,22 @@ Text Cl_QOR::NoVirg(const Variant& N, int16_t Lun, int16_t Dec) {
   out.append(t, comma > w ? comma - w : 0, comma < w ? comma : w);
   out.append(t, comma + 1);
   return out;
+}
+
+}  // namespace checked
+
+Text Cl_QOR::FmtNum(const Variant& N, int16_t Lun, int16_t Dec, ByRef<bool> Fl_Mig,
+                    const Text& Fill_Num, int16_t MaxEndingZeros) {
+  return checked::FmtNum(*this, N, Lun, Dec, Fl_Mig.get(), Fill_Num, MaxEndingZeros).orRaise();
+}
+
+Text Cl_QOR::FmtNumOld(const Variant& N, int16_t Lun, ByRef<int16_t> Dec, ByRef<bool> Fl_Mig,
+                       const Text& Fill_Num) {
+  return checked::FmtNumOld(*this, N, Lun, Dec.get(), Fl_Mig.get(), Fill_Num).orRaise();
+}
+
+Text Cl_QOR::NoVirg(const Variant& N, int16_t Lun, int16_t Dec) {
+  return checked::NoVirg(*this, N, Lun, Dec).orRaise();
 }
 
 Text Cl_QOR::FmtTag(const Text& Txt, ByRef<Variant> Lun, const Text& Tag, bool Trimmed) {

@@ -3,9 +3,10 @@
 // repeating, overwriting and cutting texts. These run in every report line the
 // hosts print, so each result is built in one allocation of its final size.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
-#include "qor/cl_qor.h"
+#include "text/padding.h"
 
 namespace qor {
 
@@ -15,8 +16,8 @@ namespace {
 char16_t fillChar(const Text& filler) { return filler.empty() ? u' ' : filler.front(); }
 
 // The last n characters of n fill characters followed by t.
-Text alignRight(TextView t, int16_t n, char16_t fill) {
-  if (n < 0) raise(kInvalidCall);
+Checked<Text> alignRight(TextView t, int16_t n, char16_t fill) {
+  if (n < 0) return Failure{kInvalidCall};
   const size_t width = static_cast<size_t>(n);
   if (t.size() >= width) return Text(t.substr(t.size() - width));
   Text r;
@@ -27,8 +28,8 @@ Text alignRight(TextView t, int16_t n, char16_t fill) {
 }
 
 // The first n characters of t followed by n fill characters.
-Text alignLeft(TextView t, int16_t n, char16_t fill) {
-  if (n < 0) raise(kInvalidCall);
+Checked<Text> alignLeft(TextView t, int16_t n, char16_t fill) {
+  if (n < 0) return Failure{kInvalidCall};
   const size_t width = static_cast<size_t>(n);
   if (t.size() >= width) return Text(t.substr(0, width));
   Text r;
@@ -44,7 +45,8 @@ Text alignLeft(TextView t, int16_t n, char16_t fill) {
 Text centre(TextView t, int16_t n, char16_t fill) {
   if (n < 0 || t.size() > static_cast<size_t>(n)) return Text(t);
   const int32_t len = static_cast<int32_t>(t.size());
-  const int32_t p = roundToInteger((n - len) / 2.0);
+  // Within [-16384, 16384]: the rounding cannot overflow.
+  const int32_t p = static_cast<int32_t>(std::nearbyint((n - len) / 2.0));
   const int32_t right = std::min(p, n - p - len);  // one less when rounded up
   const int32_t lead = n - (2 * p + len);          // 1 when rounded down, else 0 or -1
   Text r;
@@ -57,31 +59,42 @@ Text centre(TextView t, int16_t n, char16_t fill) {
 }
 
 // The text of a by-reference variant, which the caller's variable then holds:
-// a text stays as it is, anything else is replaced by its text form.
-const Text& textInPlace(Variant& s) {
-  if (!s.isText()) s = Variant(textForm(s));
-  return s.text();
+// a text stays as it is, anything else is replaced by its text form (nullptr
+// when it has none: error 13, the variable unchanged).
+const Text* textInPlace(Variant& s) {
+  if (!s.isText()) {
+    Checked<Text> t = checked::textForm(s);
+    if (t.failed()) return nullptr;
+    s = Variant(std::move(t.value()));
+  }
+  return &s.text();
 }
 
 }  // namespace
 
-void Cl_QOR::AllineaDxSpazi(ByRef<Text> Record, const Text& fill) {
-  Text& record = Record.get();
-  const int16_t width = length16(record);
-  const int16_t len = length16(fill);
-  if (len >= width) {
+namespace checked {
+
+Checked<void> AllineaDxSpazi(Cl_QOR&, Text& record, const Text& fill) {
+  const Checked<int16_t> width = length16(record);
+  if (width.failed()) return width.failure();
+  const Checked<int16_t> len = length16(fill);
+  if (len.failed()) return len.failure();
+  if (len.value() >= width.value()) {
     record = fill;
-    return;
+    return {};
   }
   // Record is not fill here (their lengths differ) and already holds width
   // characters, so it is rewritten in its own buffer.
-  record.assign(static_cast<size_t>(width - len), u' ');
+  record.assign(static_cast<size_t>(width.value() - len.value()), u' ');
   record.append(fill);
+  return {};
 }
 
-Text Cl_QOR::AllineaDxZeri(int16_t LenCod, const Text& fill) {
-  const int32_t zeros = LenCod - length16(fill);
-  if (zeros < INT16_MIN) raise(kOverflow);
+Checked<Text> AllineaDxZeri(Cl_QOR&, int16_t LenCod, const Text& fill) {
+  const Checked<int16_t> len = length16(fill);
+  if (len.failed()) return len.failure();
+  const int32_t zeros = LenCod - len.value();
+  if (zeros < INT16_MIN) return Failure{kOverflow};
   if (zeros <= 0) return fill;
   Text r;
   r.reserve(static_cast<size_t>(LenCod));
@@ -90,22 +103,81 @@ Text Cl_QOR::AllineaDxZeri(int16_t LenCod, const Text& fill) {
   return r;
 }
 
-void Cl_QOR::AllineaSinZeri(ByRef<Text> stringa, int16_t Pos) {
-  if (Pos > 0) stringa.get().append(static_cast<size_t>(Pos), u'0');
-}
+Checked<Text> PoniADes(Cl_QOR&, const Text& S, int16_t N) { return alignRight(trimView(S), N, u' '); }
 
-Text Cl_QOR::PoniADes(const Text& S, int16_t N) { return alignRight(trimView(S), N, u' '); }
+Checked<Text> PoniASin(Cl_QOR&, const Text& S, int16_t N) { return alignLeft(trimView(S), N, u' '); }
 
-Text Cl_QOR::PoniASin(const Text& S, int16_t N) { return alignLeft(trimView(S), N, u' '); }
-
-Text Cl_QOR::Allunga(const Text& S, int16_t B, const Text& C) {
+Checked<Text> Allunga(Cl_QOR&, const Text& S, int16_t B, const Text& C) {
   if (B <= 0 || static_cast<size_t>(B) <= S.size()) return S;
-  if (C.empty()) raise(kInvalidCall);
+  if (C.empty()) return Failure{kInvalidCall};
   Text r;
   r.reserve(static_cast<size_t>(B));
   r.append(S);
   r.append(static_cast<size_t>(B) - S.size(), C.front());
   return r;
+}
+
+Checked<Text> MettiADes(Cl_QOR&, Variant& S, int16_t N, const Text& Filler) {
+  const Text* s = textInPlace(S);
+  if (!s) return Failure{kTypeMismatch};
+  return alignRight(trimView(*s), N, fillChar(Filler));
+}
+
+Checked<Text> MettiASin(Cl_QOR&, Variant& S, int16_t N, const Text& Filler) {
+  const Text* s = textInPlace(S);
+  if (!s) return Failure{kTypeMismatch};
+  return alignLeft(trimView(*s), N, fillChar(Filler));
+}
+
+Checked<Text> MettiInCentro(Cl_QOR&, Variant& S, int16_t N, const Text& Filler, bool NoTrim) {
+  const Text* s = textInPlace(S);
+  if (!s) return Failure{kTypeMismatch};
+  return centre(NoTrim ? TextView(*s) : trimView(*s), N, fillChar(Filler));
+}
+
+Checked<Text> StrInsert(Cl_QOR&, const Text& S_Long, const Text& S_Short, int16_t C_Pos, bool B_Trim) {
+  const TextView sh = B_Trim ? trimView(S_Short) : TextView(S_Short);
+  if (sh.empty()) return Text();
+  const Checked<int16_t> longLen = length16(S_Long);
+  if (longLen.failed()) return longLen.failure();
+  const Checked<int16_t> shortLen = length16(sh);
+  if (shortLen.failed()) return shortLen.failure();
+  Text r = S_Long;
+  // Strictly before the last Ls + 1 positions: the short text never reaches
+  // the last character of the long one.
+  if (C_Pos >= 1 && C_Pos < longLen.value() - shortLen.value())
+    r.replace(static_cast<size_t>(C_Pos - 1), sh.size(), sh);
+  return r;
+}
+
+Checked<Text> STR_Trunc(Cl_QOR&, const Text& S, int16_t NCharToCut) {
+  const Checked<int16_t> len = length16(S);
+  if (len.failed()) return len.failure();
+  if (NCharToCut <= 0) return S;
+  if (len.value() < NCharToCut) return Text();
+  return S.substr(0, static_cast<size_t>(len.value() - NCharToCut));
+}
+
+}  // namespace checked
+
+void Cl_QOR::AllineaDxSpazi(ByRef<Text> Record, const Text& fill) {
+  checked::AllineaDxSpazi(*this, Record.get(), fill).orRaise();
+}
+
+Text Cl_QOR::AllineaDxZeri(int16_t LenCod, const Text& fill) {
+  return checked::AllineaDxZeri(*this, LenCod, fill).orRaise();
+}
+
+void Cl_QOR::AllineaSinZeri(ByRef<Text> stringa, int16_t Pos) {
+  if (Pos > 0) stringa.get().append(static_cast<size_t>(Pos), u'0');
+}
+
+Text Cl_QOR::PoniADes(const Text& S, int16_t N) { return checked::PoniADes(*this, S, N).orRaise(); }
+
+Text Cl_QOR::PoniASin(const Text& S, int16_t N) { return checked::PoniASin(*this, S, N).orRaise(); }
+
+Text Cl_QOR::Allunga(const Text& S, int16_t B, const Text& C) {
+  return checked::Allunga(*this, S, B, C).orRaise();
 }
 
 Text Cl_QOR::Repl(int16_t Volte, const Text& Frase) {
@@ -117,38 +189,25 @@ Text Cl_QOR::Repl(int16_t Volte, const Text& Frase) {
 }
 
 Text Cl_QOR::MettiADes(ByRef<Variant> S, int16_t N, const Text& Filler) {
-  return alignRight(trimView(textInPlace(S)), N, fillChar(Filler));
+  return checked::MettiADes(*this, S.get(), N, Filler).orRaise();
 }
 
 Text Cl_QOR::MettiASin(ByRef<Variant> S, int16_t N, const Text& Filler) {
-  return alignLeft(trimView(textInPlace(S)), N, fillChar(Filler));
+  return checked::MettiASin(*this, S.get(), N, Filler).orRaise();
 }
 
 Text Cl_QOR::MettiInCentro(ByRef<Variant> S, int16_t N, const Text& Filler, bool NoTrim) {
-  const Text& s = textInPlace(S);
-  return centre(NoTrim ? TextView(s) : trimView(s), N, fillChar(Filler));
+  return checked::MettiInCentro(*this, S.get(), N, Filler, NoTrim).orRaise();
 }
 
 Text Cl_QOR::Cntr(const Text& S, int16_t N) { return centre(trimView(S), N, u' '); }
 
 Text Cl_QOR::StrInsert(const Text& S_Long, const Text& S_Short, int16_t C_Pos, bool B_Trim) {
-  const TextView sh = B_Trim ? trimView(S_Short) : TextView(S_Short);
-  if (sh.empty()) return Text();
-  const int16_t longLen = length16(S_Long);
-  const int16_t shortLen = length16(sh);
-  Text r = S_Long;
-  // Strictly before the last Ls + 1 positions: the short text never reaches
-  // the last character of the long one.
-  if (C_Pos >= 1 && C_Pos < longLen - shortLen)
-    r.replace(static_cast<size_t>(C_Pos - 1), sh.size(), sh);
-  return r;
+  return checked::StrInsert(*this, S_Long, S_Short, C_Pos, B_Trim).orRaise();
 }
 
 Text Cl_QOR::STR_Trunc(const Text& S, int16_t NCharToCut) {
-  const int16_t len = length16(S);
-  if (NCharToCut <= 0) return S;
-  if (len < NCharToCut) return Text();
-  return S.substr(0, static_cast<size_t>(len - NCharToCut));
+  return checked::STR_Trunc(*this, S, NCharToCut).orRaise();
 }
 
 }  // namespace qor

@@ -112,6 +112,16 @@ TEST_F(Dispatch, TryCallReportsErrorsAsValues) {
   EXPECT_FALSE(dispatch::tryCall(obj, *dispatch::find(u"MettiADes"), good, result));
   EXPECT_EQ(result, Variant(u"  12,5"));
   EXPECT_EQ(good[0], Variant(u"12,5"));
+  // A member that hands its error back still writes back first: FmtNumOld
+  // raises a negative Dec to 0, then fails on a text that is no number.
+  std::vector<Variant> writes{Variant(u"abc"), Variant(8), Variant(u"-1")};
+  EXPECT_EQ(dispatch::tryCall(obj, *dispatch::find(u"FmtNumOld"), writes, result)->number(), 13);
+  EXPECT_EQ(writes[2], Variant(int16_t{0}));
+  // The dispatcher's own errors, as values too.
+  std::vector<Variant> none;
+  EXPECT_EQ(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), none, result)->number(), 449);
+  std::vector<Variant> many(3, Variant(1));
+  EXPECT_EQ(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), many, result)->number(), 450);
 }
 
 TEST_F(Dispatch, PropertiesGetAndLet) {

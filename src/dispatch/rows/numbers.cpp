@@ -1,4 +1,5 @@
 #include "dispatch/rows.h"
+#include "numbers/format.h"
 
 namespace qor::dispatch {
 
@@ -6,9 +7,9 @@ Rows numbersRows() {
   return {
 
       // ---------------------------------------------------------- numbers: formatting
-      row<&Cl_QOR::FmtNum>(u"FmtNum", "N laid out in Lun characters with Dec decimals, the decimal comma and group marks.", val(u"N"), val(u"Lun"), opt(val(u"Dec"), int16_t{0}), opt(ref(u"Fl_Mig"), false), opt(ref(u"Fill_Num"), u""), opt(ref(u"MaxEndingZeros"), int16_t{-1})),
-      row<&Cl_QOR::FmtNumOld>(u"FmtNumOld", "The earlier fixed-width number layout, kept for existing callers.", val(u"N"), val(u"Lun"), opt(ref(u"Dec"), int16_t{0}), opt(ref(u"Fl_Mig"), false), opt(ref(u"Fill_Num"), u"")),
-      row<&Cl_QOR::NoVirg>(u"NoVirg", "N in Lun characters with Dec implied decimals and no separator.", val(u"N"), val(u"Lun"), val(u"Dec")),
+      row<&Cl_QOR::FmtNum, &checked::FmtNum>(u"FmtNum", "N laid out in Lun characters with Dec decimals, the decimal comma and group marks.", val(u"N"), val(u"Lun"), opt(val(u"Dec"), int16_t{0}), opt(ref(u"Fl_Mig"), false), opt(ref(u"Fill_Num"), u""), opt(ref(u"MaxEndingZeros"), int16_t{-1})),
+      row<&Cl_QOR::FmtNumOld, &checked::FmtNumOld>(u"FmtNumOld", "The earlier fixed-width number layout, kept for existing callers.", val(u"N"), val(u"Lun"), opt(ref(u"Dec"), int16_t{0}), opt(ref(u"Fl_Mig"), false), opt(ref(u"Fill_Num"), u"")),
+      row<&Cl_QOR::NoVirg, &checked::NoVirg>(u"NoVirg", "N in Lun characters with Dec implied decimals and no separator.", val(u"N"), val(u"Lun"), val(u"Dec")),
       row<&Cl_QOR::FmtTag>(u"FmtTag", "Txt laid out in a field described by Lun and Tag.", ref(u"Txt"), ref(u"Lun"), ref(u"Tag"), opt(ref(u"Trimmed"), false)),
       row<&Cl_QOR::FmtZero>(u"FmtZero", "The text form of T_Tag, empty for a zero.", ref(u"T_Tag")),
       row<&Cl_QOR::InvPunt>(u"InvPunt", "N with decimal points and commas swapped.", ref(u"N")),

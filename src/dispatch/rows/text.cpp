@@ -1,4 +1,5 @@
 #include "dispatch/rows.h"
+#include "text/padding.h"
 
 namespace qor::dispatch {
 
@@ -6,19 +7,19 @@ Rows textRows() {
   return {
 
       // ---------------------------------------------------------- text: padding and alignment
-      row<&Cl_QOR::AllineaDxSpazi>(u"AllineaDxSpazi", "Right-aligns Record in place, filling the left with the first character of fill.", ref(u"Record"), ref(u"fill")),
-      row<&Cl_QOR::AllineaDxZeri>(u"AllineaDxZeri", "Right-aligns fill in a field of LenCod characters, padded with zeros.", ref(u"LenCod"), ref(u"fill")),
+      row<&Cl_QOR::AllineaDxSpazi, &checked::AllineaDxSpazi>(u"AllineaDxSpazi", "Right-aligns Record in place, filling the left with the first character of fill.", ref(u"Record"), ref(u"fill")),
+      row<&Cl_QOR::AllineaDxZeri, &checked::AllineaDxZeri>(u"AllineaDxZeri", "Right-aligns fill in a field of LenCod characters, padded with zeros.", ref(u"LenCod"), ref(u"fill")),
       row<&Cl_QOR::AllineaSinZeri>(u"AllineaSinZeri", "Left-aligns stringa in place in a field of Pos characters, padded with zeros.", ref(u"stringa"), ref(u"Pos")),
-      row<&Cl_QOR::PoniADes>(u"PoniADes", "S right-aligned in N characters, cut or padded with blanks on the left.", ref(u"S"), ref(u"N")),
-      row<&Cl_QOR::PoniASin>(u"PoniASin", "S left-aligned in N characters, cut or padded with blanks on the right.", ref(u"S"), ref(u"N")),
-      row<&Cl_QOR::Allunga>(u"Allunga", "S lengthened to B characters with the character C.", val(u"S"), ref(u"B"), opt(ref(u"C"), u" ")),
+      row<&Cl_QOR::PoniADes, &checked::PoniADes>(u"PoniADes", "S right-aligned in N characters, cut or padded with blanks on the left.", ref(u"S"), ref(u"N")),
+      row<&Cl_QOR::PoniASin, &checked::PoniASin>(u"PoniASin", "S left-aligned in N characters, cut or padded with blanks on the right.", ref(u"S"), ref(u"N")),
+      row<&Cl_QOR::Allunga, &checked::Allunga>(u"Allunga", "S lengthened to B characters with the character C.", val(u"S"), ref(u"B"), opt(ref(u"C"), u" ")),
       row<&Cl_QOR::Repl>(u"Repl", "Frase repeated Volte times.", val(u"Volte"), val(u"Frase")),
-      row<&Cl_QOR::MettiADes>(u"MettiADes", "The text form of S right-aligned in N characters (Filler pads); S becomes its text form.", ref(u"S"), ref(u"N"), opt(ref(u"Filler"), u"")),
-      row<&Cl_QOR::MettiASin>(u"MettiASin", "The text form of S left-aligned in N characters (Filler pads); S becomes its text form.", ref(u"S"), ref(u"N"), opt(ref(u"Filler"), u"")),
-      row<&Cl_QOR::MettiInCentro>(u"MettiInCentro", "The text form of S centred in N characters; S becomes its text form.", ref(u"S"), ref(u"N"), opt(ref(u"Filler"), u""), opt(ref(u"NoTrim"), false)),
+      row<&Cl_QOR::MettiADes, &checked::MettiADes>(u"MettiADes", "The text form of S right-aligned in N characters (Filler pads); S becomes its text form.", ref(u"S"), ref(u"N"), opt(ref(u"Filler"), u"")),
+      row<&Cl_QOR::MettiASin, &checked::MettiASin>(u"MettiASin", "The text form of S left-aligned in N characters (Filler pads); S becomes its text form.", ref(u"S"), ref(u"N"), opt(ref(u"Filler"), u"")),
+      row<&Cl_QOR::MettiInCentro, &checked::MettiInCentro>(u"MettiInCentro", "The text form of S centred in N characters; S becomes its text form.", ref(u"S"), ref(u"N"), opt(ref(u"Filler"), u""), opt(ref(u"NoTrim"), false)),
       row<&Cl_QOR::Cntr>(u"Cntr", "S trimmed and centred in N characters.", ref(u"S"), ref(u"N")),
-      row<&Cl_QOR::StrInsert>(u"StrInsert", "S_Short written over S_Long from position C_Pos, optionally trimmed.", ref(u"S_Long"), ref(u"S_Short"), ref(u"C_Pos"), opt(ref(u"B_Trim"), false)),
-      row<&Cl_QOR::STR_Trunc>(u"STR_Trunc", "S without its last NCharToCut characters.", ref(u"S"), ref(u"NCharToCut")),
+      row<&Cl_QOR::StrInsert, &checked::StrInsert>(u"StrInsert", "S_Short written over S_Long from position C_Pos, optionally trimmed.", ref(u"S_Long"), ref(u"S_Short"), ref(u"C_Pos"), opt(ref(u"B_Trim"), false)),
+      row<&Cl_QOR::STR_Trunc, &checked::STR_Trunc>(u"STR_Trunc", "S without its last NCharToCut characters.", ref(u"S"), ref(u"NCharToCut")),
 
       // ---------------------------------------------------------- text: words and rows
       row<&Cl_QOR::LastWord>(u"LastWord", "The last blank-separated word of Lin.", ref(u"Lin")),

@@ -3,102 +3,125 @@
 #include <cfloat>
 #include <cmath>
 
-#include "qor/platform.h"
+#include "platform/automation/checked.h"
 #include "qor/automation.h"
 #include "qor/dates.h"
 #include "qor/platform.h"
 
 namespace qor {
 
-double toDouble(const Variant& v) {
+namespace checked {
+
+Checked<double> toDouble(const Variant& v) {
   switch (v.type()) {
-    case VarType::Empty: return 0;
-    case VarType::Null: raise(kInvalidNull);
-    case VarType::Boolean: return v.as<bool>() ? -1 : 0;
-    case VarType::Integer: return v.as<int16_t>();
-    case VarType::Long: return v.as<int32_t>();
-    case VarType::Single: return v.as<float>();
+    case VarType::Empty: return 0.0;
+    case VarType::Null: return Failure{kInvalidNull};
+    case VarType::Boolean: return v.as<bool>() ? -1.0 : 0.0;
+    case VarType::Integer: return static_cast<double>(v.as<int16_t>());
+    case VarType::Long: return static_cast<double>(v.as<int32_t>());
+    case VarType::Single: return static_cast<double>(v.as<float>());
     case VarType::Double: return v.as<double>();
     case VarType::Date: return v.as<DateValue>().serial;
     case VarType::String: {
       double d = 0;
       switch (readLocaleNumber(v.text(), d)) {
         case NumberRead::Ok: return d;
-        case NumberRead::Overflow: raise(kOverflow);
-        case NumberRead::NotNumeric: raise(kTypeMismatch);
+        case NumberRead::Overflow: return Failure{kOverflow};
+        case NumberRead::NotNumeric: break;
       }
-      raise(kTypeMismatch);
+      return Failure{kTypeMismatch};
     }
-    default: raise(kTypeMismatch);
+    default: return Failure{kTypeMismatch};
   }
 }
 
-float toSingle(const Variant& v) {
+Checked<float> toSingle(const Variant& v) {
   if (v.is<float>()) return v.as<float>();
-  double d = toDouble(v);
-  if (std::isfinite(d) && std::fabs(d) > FLT_MAX) raise(kOverflow);
-  return static_cast<float>(d);
+  Checked<double> d = checked::toDouble(v);
+  if (d.failed()) return d.failure();
+  if (std::isfinite(d.value()) && std::fabs(d.value()) > FLT_MAX) return Failure{kOverflow};
+  return static_cast<float>(d.value());
 }
 
-int16_t roundToInteger(double d) {
+Checked<int16_t> roundToInteger(double d) {
   double r = std::nearbyint(d);  // the default rounding mode: ties to even
-  if (!(r >= -32768.0 && r <= 32767.0)) raise(kOverflow);
+  if (!(r >= -32768.0 && r <= 32767.0)) return Failure{kOverflow};
   return static_cast<int16_t>(r);
 }
 
-int32_t roundToLong(double d) {
+Checked<int32_t> roundToLong(double d) {
   double r = std::nearbyint(d);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) raise(kOverflow);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return Failure{kOverflow};
   return static_cast<int32_t>(r);
 }
 
-int16_t toInteger(const Variant& v) {
+Checked<int16_t> toInteger(const Variant& v) {
   if (v.is<int16_t>()) return v.as<int16_t>();
   if (v.is<int32_t>()) {
     int32_t n = v.as<int32_t>();
-    if (n < -32768 || n > 32767) raise(kOverflow);
+    if (n < -32768 || n > 32767) return Failure{kOverflow};
     return static_cast<int16_t>(n);
   }
-  return roundToInteger(toDouble(v));
+  Checked<double> d = checked::toDouble(v);
+  if (d.failed()) return d.failure();
+  return checked::roundToInteger(d.value());
 }
 
-int32_t toLong(const Variant& v) {
+Checked<int32_t> toLong(const Variant& v) {
   if (v.is<int32_t>()) return v.as<int32_t>();
-  if (v.is<int16_t>()) return v.as<int16_t>();
-  return roundToLong(toDouble(v));
+  if (v.is<int16_t>()) return static_cast<int32_t>(v.as<int16_t>());
+  Checked<double> d = checked::toDouble(v);
+  if (d.failed()) return d.failure();
+  return checked::roundToLong(d.value());
 }
 
-bool toBoolean(const Variant& v) {
+Checked<bool> toBoolean(const Variant& v) {
   switch (v.type()) {
     case VarType::Empty: return false;
-    case VarType::Null: raise(kInvalidNull);
+    case VarType::Null: return Failure{kInvalidNull};
     case VarType::Boolean: return v.as<bool>();
     case VarType::String: {
       TextView t = trimView(v.text());
       if (t.size() == 4 && upper(t) == u"TRUE") return true;
       if (t.size() == 5 && upper(t) == u"FALSE") return false;
-      return toDouble(v) != 0;
+      break;
     }
-    default: return toDouble(v) != 0;
+    default: break;
   }
+  Checked<double> d = checked::toDouble(v);
+  if (d.failed()) return d.failure();
+  return d.value() != 0;
 }
 
-double toDate(const Variant& v) {
+Checked<double> toDate(const Variant& v) {
   if (v.is<DateValue>()) return v.as<DateValue>().serial;
-  double d = 0;
   if (v.isText()) {
-    if (!readDate(v.text(), d, currentPlatform())) raise(kTypeMismatch);
+    double d = 0;
+    if (!readDate(v.text(), d, currentPlatform())) return Failure{kTypeMismatch};
     return d;
   }
-  d = toDouble(v);
-  if (!isDateSerial(d)) raise(kOverflow);
+  Checked<double> d = checked::toDouble(v);
+  if (d.failed()) return d;
+  if (!isDateSerial(d.value())) return Failure{kOverflow};
   return d;
 }
 
-int16_t length16(TextView t) {
-  if (t.size() > 32767) raise(kOverflow);
+Checked<int16_t> length16(TextView t) {
+  if (t.size() > 32767) return Failure{kOverflow};
   return static_cast<int16_t>(t.size());
 }
+
+}  // namespace checked
+
+double toDouble(const Variant& v) { return checked::toDouble(v).orRaise(); }
+float toSingle(const Variant& v) { return checked::toSingle(v).orRaise(); }
+int16_t roundToInteger(double d) { return checked::roundToInteger(d).orRaise(); }
+int32_t roundToLong(double d) { return checked::roundToLong(d).orRaise(); }
+int16_t toInteger(const Variant& v) { return checked::toInteger(v).orRaise(); }
+int32_t toLong(const Variant& v) { return checked::toLong(v).orRaise(); }
+bool toBoolean(const Variant& v) { return checked::toBoolean(v).orRaise(); }
+double toDate(const Variant& v) { return checked::toDate(v).orRaise(); }
+int16_t length16(TextView t) { return checked::length16(t).orRaise(); }
 
 namespace {
 

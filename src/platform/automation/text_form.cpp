@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/automation/checked.h"
 #include "platform/automation/significant.h"
 #include "qor/automation.h"
 #include "qor/host.h"
@@ -135,24 +136,31 @@ Text longText(int64_t n) {
   return Text(b, end);
 }
 
-Text textForm(const Variant& v) {
+namespace checked {
+
+Checked<Text> textForm(const Variant& v) {
   switch (v.type()) {
     case VarType::Empty:
     case VarType::Null: return Text();
     case VarType::String: return v.text();
-    case VarType::Boolean: return v.as<bool>() ? u"True" : u"False";
+    case VarType::Boolean: return Text(v.as<bool>() ? u"True" : u"False");
     case VarType::Integer: return longText(v.as<int16_t>());
     case VarType::Long: return longText(v.as<int32_t>());
     case VarType::Single: return singleText(v.as<float>());
     case VarType::Double: return doubleText(v.as<double>());
     case VarType::Date: return dateText(v.as<DateValue>().serial);
-    default: raise(kTypeMismatch);
+    default: return Failure{kTypeMismatch};
   }
 }
 
-Text toText(const Variant& v) {
-  if (v.isNull()) raise(kInvalidNull);
-  return textForm(v);
+Checked<Text> toText(const Variant& v) {
+  if (v.isNull()) return Failure{kInvalidNull};
+  return checked::textForm(v);
 }
+
+}  // namespace checked
+
+Text textForm(const Variant& v) { return checked::textForm(v).orRaise(); }
+Text toText(const Variant& v) { return checked::toText(v).orRaise(); }
 
 }  // namespace qor

@@ -1,0 +1,16 @@
+// The number formatters in their checked forms (platform/automation/checked.h):
+// the C++ members raise what these return.
+#pragma once
+
+#include "platform/automation/checked.h"
+#include "qor/cl_qor.h"
+
+namespace qor::checked {
+
+Checked<Text> FmtNum(Cl_QOR&, const Variant& N, int16_t Lun, int16_t Dec, bool& Fl_Mig,
+                     const Text& Fill_Num, int16_t MaxEndingZeros);
+Checked<Text> FmtNumOld(Cl_QOR&, const Variant& N, int16_t Lun, int16_t& Dec,
+                        bool& Fl_Mig, const Text& Fill_Num);
+Checked<Text> NoVirg(Cl_QOR&, const Variant& N, int16_t Lun, int16_t Dec);
+
+}  // namespace qor::checked

@@ -1,0 +1,87 @@
+// Automation errors handed back as values. A call by name that fails must
+// cost about what one that succeeds costs (a host sends thousands of calls a
+// second, some of them wrong), and a thrown exception costs thirty times a
+// short member. So the rules that can fail on the common roads are written
+// once in a checked form, which returns its error number, and the C++ API
+// raises from it:
+//
+//   Checked<Text> checked::PoniADes(Cl_QOR&, const Text& S, int16_t N);
+//   Text Cl_QOR::PoniADes(const Text& S, int16_t N) { return checked::PoniADes(*this, S, N).orRaise(); }
+//
+// A checked form takes the object and the member's parameters, a ByRef<T>
+// as T&. The dispatcher calls the checked form of a member whose row names
+// one.
+// An error handed back always has the standard description of its number.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "qor/automation.h"
+
+namespace qor {
+
+// The error that stopped a checked form: its run-time error number.
+struct Failure {
+  int32_t number;
+};
+
+// A value, or the number of the automation error that stopped it (never 0).
+template <class T>
+class [[nodiscard]] Checked {
+ public:
+  Checked(T&& value) : value_(std::move(value)) {}
+  Checked(const T& value) : value_(value) {}
+  Checked(Failure f) : error_(f.number) {}
+
+  bool failed() const { return error_ != 0; }
+  int32_t error() const { return error_; }
+  Failure failure() const { return {error_}; }
+  T& value() { return value_; }
+  const T& value() const { return value_; }
+  // The value, or the error raised.
+  T orRaise() && {
+    if (error_) raise(error_);
+    return std::move(value_);
+  }
+
+ private:
+  T value_{};
+  int32_t error_ = 0;
+};
+
+template <>
+class [[nodiscard]] Checked<void> {
+ public:
+  Checked() = default;
+  Checked(Failure f) : error_(f.number) {}
+  bool failed() const { return error_ != 0; }
+  int32_t error() const { return error_; }
+  Failure failure() const { return {error_}; }
+  void orRaise() && {
+    if (error_) raise(error_);
+  }
+
+ private:
+  int32_t error_ = 0;
+};
+
+namespace checked {
+
+// The conversions of qor/convert.h and qor/text_form.h, with their errors as
+// values; the public ones raise what these return.
+Checked<double> toDouble(const Variant& v);
+Checked<float> toSingle(const Variant& v);
+Checked<int16_t> toInteger(const Variant& v);
+Checked<int32_t> toLong(const Variant& v);
+Checked<bool> toBoolean(const Variant& v);
+Checked<double> toDate(const Variant& v);
+Checked<int16_t> roundToInteger(double d);
+Checked<int32_t> roundToLong(double d);
+Checked<int16_t> length16(TextView t);
+Checked<Text> textForm(const Variant& v);
+Checked<Text> toText(const Variant& v);
+
+}  // namespace checked
+
+}  // namespace qor
