@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "platform/automation/significant.h"
 #include "qor/automation.h"
 #include "support/test_util.h"
 
@@ -108,3 +114,62 @@ TEST_F(TextForm, VariantsJoinedToTheEmptyText) {
 }
 
 }  // namespace
+
+namespace {
+
+// |x| to `sig` significant digits from its exact decimal expansion, ties
+// away from zero, trailing zeros dropped: "d.ddd" digits and the exponent.
+std::string referenceDigits(double x, int sig, int& exp10) {
+  char exact[800];
+  char* end = std::to_chars(exact, exact + sizeof exact, std::fabs(x), std::chars_format::scientific, 780).ptr;
+  *end = '\0';
+  std::string digits(1, exact[0]);
+  digits.append(exact + 2, exact + 2 + 780);
+  exp10 = std::atoi(std::strchr(exact, 'e') + 1);
+  std::string r = digits.substr(0, static_cast<size_t>(sig));
+  if (digits[static_cast<size_t>(sig)] >= '5') {
+    int i = sig - 1;
+    while (i >= 0 && r[static_cast<size_t>(i)] == '9') r[static_cast<size_t>(i--)] = '0';
+    if (i < 0) {
+      r.insert(r.begin(), '1');
+      r.pop_back();
+      ++exp10;
+    } else {
+      ++r[static_cast<size_t>(i)];
+    }
+  }
+  while (r.size() > 1 && r.back() == '0') r.pop_back();
+  return r;
+}
+
+}  // namespace
+
+// The digits every number text and picture starts from, against the exact
+// expansion: amounts of a few decimals (the short road), their neighbours one
+// ulp away, decimals near ties, and doubles of every magnitude.
+TEST(SignificantDigits, AgreeWithTheExactExpansion) {
+  std::mt19937_64 gen(7);
+  std::vector<double> values = {0.5, 2.5, 1e15 - 1, 999999999999999.5, 0.1, 0.3, 1234.56, 1e-5, 123456789012345.0,
+                                1234567890123456.0, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308};
+  for (int i = 0; i < 50000; ++i) {
+    const double p = std::pow(10.0, static_cast<int>(gen() % 12));
+    const double amount = static_cast<double>(gen() % 100000000000ull) / p;
+    values.push_back(amount);
+    values.push_back(std::nextafter(amount, 0.0));
+    values.push_back(std::nextafter(amount, 1e300));
+    uint64_t bits = gen();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any) && any != 0) values.push_back(any);
+  }
+  for (double v : values) {
+    if (v == 0) continue;
+    for (int sig : {15, 7}) {
+      int exp10 = 0;
+      const std::string want = referenceDigits(v, sig, exp10);
+      const qor::SignificantDigits got = qor::significantDigits(v, sig);
+      ASSERT_EQ(std::string(got.d, static_cast<size_t>(got.n)), want) << v << " to " << sig;
+      ASSERT_EQ(got.exp10, exp10) << v << " to " << sig;
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -20,11 +21,40 @@ int exponentAfter(const char* e) {
   return negative ? -v : v;
 }
 
+// The short road of the common case, amounts and quantities with a few
+// decimals: when ax * 10^k, rounded, is a whole number N below 10^sig for
+// some k <= 22 (10^k exact), the rounding error is at most half an ulp of N,
+// a relative 1.1e-16, less than a tenth of half a step of `sig` <= 15
+// significant digits. So ax rounded to `sig` digits is N * 10^-k and never a
+// tie: N's digits are the answer.
+bool shortDecimal(double ax, int sig, SignificantDigits& r) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double limit = kPow10[sig];
+  for (int k = 0; k <= 22; ++k) {
+    const double y = ax * kPow10[k];
+    if (!(y < limit)) return false;
+    if (y < 1 || y != std::floor(y)) continue;
+    char buf[24];
+    char* end = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(y)).ptr;
+    const int len = static_cast<int>(end - buf);
+    int n = len;
+    while (n > 1 && buf[n - 1] == '0') --n;
+    std::memcpy(r.d, buf, static_cast<size_t>(n));
+    r.n = n;
+    r.exp10 = len - 1 - k;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SignificantDigits significantDigits(double x, int sig) {
   SignificantDigits r{};
   double ax = std::fabs(x);
+  if (shortDecimal(ax, sig, r)) return r;
   char buf[40];
   // The shortest text that reads back as ax. With at most `sig` digits it is
   // also ax rounded to `sig` digits: decimals of 15 digits or fewer lie
