@@ -26,7 +26,8 @@ constexpr std::array<std::u16string_view, 28> kWords = {
 
 // A run of words of at most 16 characters, written out as a whole: the 16
 // places are copied in one move and the end advances by its size, so the
-// next piece overwrites whatever lies past it.
+// next piece overwrites whatever lies past it. A piece fills a cache line,
+// so that reading one touches one line and its index is a shift.
 struct alignas(64) Piece {
   char16_t text[16];
   uint8_t size;
