@@ -192,17 +192,29 @@ template <auto Check>
 constexpr bool hasCheck = !std::is_null_pointer_v<decltype(Check)>;
 
 // A checked form's answer: 0 with its result in out (which holds Empty, so
-// the result is built in place), or its error number.
-template <class R, class C>
-int32_t answer(C&& r, Variant& out) {
-  if (r.failed()) return r.error();
-  if constexpr (!std::is_void_v<R>) new (&out) Variant(result(std::move(r.value())));
-  return 0;
+// the result is built in place), or its error number. `run` calls the form:
+// a member that returns a text has it written into the text out then holds.
+template <class R, class Run>
+int32_t answer(Run&& run, Variant& out) {
+  if constexpr (std::is_same_v<R, Text>) {
+    Text& text = (new (&out) Variant(Text()))->as<Text>();
+    const Checked<void> c = run(text);
+    if (c.failed()) out = Variant();
+    return c.error();
+  } else {
+    auto r = run();
+    if (r.failed()) return r.error();
+    if constexpr (!std::is_void_v<R>) new (&out) Variant(result(std::move(r.value())));
+    return 0;
+  }
 }
 
 template <auto Check, class R, class... P, size_t... I>
 int32_t checkedInvoke(Cl_QOR& o, Args& a, Variant& out, std::index_sequence<I...>) {
-  return answer<R>(Check(o, argument<P>(a, I)...), out);
+  if constexpr (std::is_same_v<R, Text>)
+    return answer<R>([&](Text& r) { return Check(o, r, argument<P>(a, I)...); }, out);
+  else
+    return answer<R>([&] { return Check(o, argument<P>(a, I)...); }, out);
 }
 
 template <auto Check, class R, class... P>
@@ -246,8 +258,10 @@ int32_t direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out
   if (args.size() > sizeof...(P)) return kNotDirect;
   auto slots = std::make_tuple(exactOrDefault<P>(m, args, I)...);
   if (!((std::get<I>(slots) != nullptr) && ...)) return kNotDirect;
-  if constexpr (hasCheck<Check>) {
-    return answer<R>(Check(o, pass<P>(*std::get<I>(slots))...), out);
+  if constexpr (hasCheck<Check> && std::is_same_v<R, Text>) {
+    return answer<R>([&](Text& r) { return Check(o, r, pass<P>(*std::get<I>(slots))...); }, out);
+  } else if constexpr (hasCheck<Check>) {
+    return answer<R>([&] { return Check(o, pass<P>(*std::get<I>(slots))...); }, out);
   } else if constexpr (std::is_void_v<R>) {
     (o.*Fn)(pass<P>(*std::get<I>(slots))...);
   } else {
@@ -268,7 +282,11 @@ Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::ind
   static_assert(sizeof...(S) == sizeof...(P), "the row names a different number of parameters");
   static_assert(((!writes<P> || S::byRef) && ...),
                 "a parameter the member writes back is published by reference: ref()");
-  if constexpr (hasCheck<Check>)
+  if constexpr (hasCheck<Check> && std::is_same_v<R, Text>)
+    static_assert(std::is_same_v<decltype(Check), Checked<void> (*)(Cl_QOR&, Text&, CheckedParam<P>...)>,
+                  "a checked form of a member returning a text takes the object, the text to "
+                  "write and the member's parameters (a ByRef<T> as T&)");
+  else if constexpr (hasCheck<Check>)
     static_assert(std::is_same_v<decltype(Check), Checked<R> (*)(Cl_QOR&, CheckedParam<P>...)>,
                   "a checked form takes the object and the member's parameters (a ByRef<T> as "
                   "T&) and returns Checked of its result");

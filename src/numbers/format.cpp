@@ -38,12 +38,14 @@ Checked<Text> fieldPicture(int Lun, int Dec, int& wholeLength) {
 // The warning both formatters show when the width cannot hold the decimals;
 // once it is closed, the value is read and laid out by the fallback picture
 // (so a text that is not a number fails after the box).
-Checked<Text> formatError(Platform& platform, const Variant& N, bool zero, TextView fallback) {
+Checked<void> formatError(Text& out, Platform& platform, const Variant& N, bool zero,
+                          TextView fallback) {
   platform.messageBox(u"ERRORE di formato in Function FmtNum!", u"FmtNum", MsgIcon::Exclamation,
                       MsgButtons::OK);
   const Checked<double> v = zero ? Checked<double>(0.0) : finiteValue(N);
   if (v.failed()) return v.failure();
-  return layOutRight(v.value(), fallback, 15);
+  out = layOutRight(v.value(), fallback, 15);
+  return {};
 }
 
 // A "'" every three digit places of the whole part, from the right.
@@ -65,13 +67,13 @@ void applyFill(Text& t, const Text& fill) {
 
 namespace checked {
 
-Checked<Text> FmtNum(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t Dec, bool& grouped,
+Checked<void> FmtNum(Cl_QOR& q, Text& t, const Variant& N, int16_t Lun, int16_t Dec, bool& grouped,
                      const Text& Fill_Num, int16_t MaxEndingZeros) {
   const bool zero = N.isNull() || N.isEmpty() || (N.isText() && N.text().empty());
-  if (Dec >= 1 && Lun < Dec + 2) return formatError(q.platform(), N, zero, u"0000000000Z.ZZZ");
+  if (Dec >= 1 && Lun < Dec + 2) return formatError(t, q.platform(), N, zero, u"0000000000Z.ZZZ");
   int wholeLength = 0;
   Checked<Text> field = fieldPicture(Lun, Dec, wholeLength);
-  if (field.failed()) return field;
+  if (field.failed()) return field.failure();
   Text& picture = field.value();
   const Checked<double> value = zero ? Checked<double>(0.0) : finiteValue(N);
   if (value.failed()) return value.failure();
@@ -88,7 +90,6 @@ Checked<Text> FmtNum(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t Dec, bool
     if (E > Lun) grouped = false;
   }
 
-  Text t;
   if (grouped) {
     putGroupMarks(picture, wholeLength);
     t = layOutRight(v, picture, static_cast<int>(picture.size()));
@@ -136,18 +137,18 @@ Checked<Text> FmtNum(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t Dec, bool
     }
   }
 
-  if (MaxEndingZeros == -2 && v == 0) return Text(static_cast<size_t>(Lun), u' ');
-  return t;
+  if (MaxEndingZeros == -2 && v == 0) t.assign(static_cast<size_t>(Lun), u' ');
+  return {};
 }
 
-Checked<Text> FmtNumOld(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t& dec, bool& Fl_Mig,
-                        const Text& Fill_Num) {
+Checked<void> FmtNumOld(Cl_QOR& q, Text& t, const Variant& N, int16_t Lun, int16_t& dec,
+                        bool& Fl_Mig, const Text& Fill_Num) {
   if (dec < 0) dec = 0;
   const bool zero = N.isNull() || N.isEmpty();
-  if (dec >= 1 && Lun < dec + 2) return formatError(q.platform(), N, zero, u"00000000000.00000");
+  if (dec >= 1 && Lun < dec + 2) return formatError(t, q.platform(), N, zero, u"00000000000.00000");
   int wholeLength = 0;
   Checked<Text> field = fieldPicture(Lun, dec, wholeLength);
-  if (field.failed()) return field;
+  if (field.failed()) return field.failure();
   Text& picture = field.value();
   // The empty text is not taken as zero here: it fails as a number.
   const Checked<double> value = zero ? Checked<double>(0.0) : finiteValue(N);
@@ -155,10 +156,9 @@ Checked<Text> FmtNumOld(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t& dec, 
   const double v = value.value();
   if (v == 0 && dec > 0) {
     Variant s(Text(u"0,") + Text(static_cast<size_t>(dec), u'0'));
-    return MettiADes(q, s, Lun, Text());
+    return MettiADes(q, t, s, Lun, Text());
   }
 
-  Text t;
   if (Fl_Mig) {
     putGroupMarks(picture, wholeLength);
     t = layOutRight(v, picture, static_cast<int>(picture.size()));
@@ -176,46 +176,52 @@ Checked<Text> FmtNumOld(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t& dec, 
     t[t.rfind(u' ')] = u'-';
   }
   applyFill(t, Fill_Num);
-  return t;
+  return {};
 }
 
-Checked<Text> NoVirg(Cl_QOR& q, const Variant& N, int16_t Lun, int16_t Dec) {
+Checked<void> NoVirg(Cl_QOR& q, Text& out, const Variant& N, int16_t Lun, int16_t Dec) {
   if (Lun == INT16_MAX) return Failure{kOverflow};
   // FmtNum with its declared defaults for the rest.
   bool grouped = false;
-  Checked<Text> field = FmtNum(q, N, static_cast<int16_t>(Lun + 1), Dec, grouped, Text(), -1);
+  Text t;
+  const Checked<void> field = FmtNum(q, t, N, static_cast<int16_t>(Lun + 1), Dec, grouped, Text(), -1);
   if (field.failed()) return field;
-  const Text& t = field.value();
   size_t comma = t.find(u',');
-  if (comma == Text::npos) return field;
+  if (comma == Text::npos) {
+    out = std::move(t);
+    return {};
+  }
   int width = Lun - Dec;
   if (width < INT16_MIN || width > INT16_MAX) return Failure{kOverflow};
   if (width < 0) return Failure{kInvalidCall};
   // The whole part right-aligned in width places, losing its leading digits
   // when it is longer; the decimals follow without the comma.
   size_t w = static_cast<size_t>(width);
-  Text out;
   out.reserve(w + t.size() - comma - 1);
   if (comma < w) out.append(w - comma, u' ');
   out.append(t, comma > w ? comma - w : 0, comma < w ? comma : w);
   out.append(t, comma + 1);
-  return out;
+  return {};
 }
 
 }  // namespace checked
 
 Text Cl_QOR::FmtNum(const Variant& N, int16_t Lun, int16_t Dec, ByRef<bool> Fl_Mig,
                     const Text& Fill_Num, int16_t MaxEndingZeros) {
-  return checked::FmtNum(*this, N, Lun, Dec, Fl_Mig.get(), Fill_Num, MaxEndingZeros).orRaise();
+  return textOrRaise([&](Text& r) {
+    return checked::FmtNum(*this, r, N, Lun, Dec, Fl_Mig.get(), Fill_Num, MaxEndingZeros);
+  });
 }
 
 Text Cl_QOR::FmtNumOld(const Variant& N, int16_t Lun, ByRef<int16_t> Dec, ByRef<bool> Fl_Mig,
                        const Text& Fill_Num) {
-  return checked::FmtNumOld(*this, N, Lun, Dec.get(), Fl_Mig.get(), Fill_Num).orRaise();
+  return textOrRaise([&](Text& r) {
+    return checked::FmtNumOld(*this, r, N, Lun, Dec.get(), Fl_Mig.get(), Fill_Num);
+  });
 }
 
 Text Cl_QOR::NoVirg(const Variant& N, int16_t Lun, int16_t Dec) {
-  return checked::NoVirg(*this, N, Lun, Dec).orRaise();
+  return textOrRaise([&](Text& r) { return checked::NoVirg(*this, r, N, Lun, Dec); });
 }
 
 Text Cl_QOR::FmtTag(const Text& Txt, ByRef<Variant> Lun, const Text& Tag, bool Trimmed) {

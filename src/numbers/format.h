@@ -7,10 +7,10 @@
 
 namespace qor::checked {
 
-Checked<Text> FmtNum(Cl_QOR&, const Variant& N, int16_t Lun, int16_t Dec, bool& Fl_Mig,
-                     const Text& Fill_Num, int16_t MaxEndingZeros);
-Checked<Text> FmtNumOld(Cl_QOR&, const Variant& N, int16_t Lun, int16_t& Dec,
+Checked<void> FmtNum(Cl_QOR&, Text& result, const Variant& N, int16_t Lun, int16_t Dec,
+                     bool& Fl_Mig, const Text& Fill_Num, int16_t MaxEndingZeros);
+Checked<void> FmtNumOld(Cl_QOR&, Text& result, const Variant& N, int16_t Lun, int16_t& Dec,
                         bool& Fl_Mig, const Text& Fill_Num);
-Checked<Text> NoVirg(Cl_QOR&, const Variant& N, int16_t Lun, int16_t Dec);
+Checked<void> NoVirg(Cl_QOR&, Text& result, const Variant& N, int16_t Lun, int16_t Dec);
 
 }  // namespace qor::checked

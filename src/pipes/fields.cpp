@@ -6,8 +6,8 @@
 // GetPipeStr, so it and the counting walks are linear in the record.
 #include <algorithm>
 
+#include "pipes/fields.h"
 #include "pipes/walk.h"
-#include "qor/cl_qor.h"
 
 namespace qor {
 
@@ -21,10 +21,10 @@ constexpr size_t npos = TextView::npos;
 
 // GetPipeStr's reading over a text view, for the members that read a field
 // of a text they do not hold as a Text.
-TextView fieldOf(TextView row, int16_t pos, TextView sep) {
-  if (pos < 0) raise(kInvalidCall);  // no negative number of padding characters
-  checkSeparator(sep);
-  if (pos == pipes::kFieldOverflow) raise(kOverflow);
+Checked<TextView> fieldOf(TextView row, int16_t pos, TextView sep) {
+  if (pos < 0) return Failure{kInvalidCall};  // no negative number of padding characters
+  if (Checked<void> c = pipes::checkedSeparator(sep); c.failed()) return c.failure();
+  if (pos == pipes::kFieldOverflow) return Failure{kOverflow};
   Walk walk(row, sep, static_cast<size_t>(pos));
   for (int16_t k = 1; k <= pos; ++k) {
     if (!walk.step()) break;  // stuck: the field read last stays
@@ -56,13 +56,30 @@ int32_t quale(TextView base, TextView wanted, TextView sep, bool trimmed) {
 
 }  // namespace
 
+namespace checked {
+
+Checked<void> GetPipeStr(Cl_QOR&, Text& r, const Text& T_Row, int16_t Pos, const Text& Sep,
+                         bool Trimmed) {
+  const Checked<TextView> f = fieldOf(T_Row, Pos, Sep);
+  if (f.failed()) return f.failure();
+  r.append(Trimmed ? trimView(f.value()) : f.value());
+  return {};
+}
+
+Checked<double> GetPipeNumber(Cl_QOR& q, const Text& T_Row, int16_t Pos, const Text& Sep) {
+  Text field;
+  if (Checked<void> f = GetPipeStr(q, field, T_Row, Pos, Sep, true); f.failed()) return f.failure();
+  return q.ToNumber(Variant(std::move(field)));
+}
+
+}  // namespace checked
+
 Text Cl_QOR::GetPipeStr(const Text& T_Row, int16_t Pos, const Text& Sep, bool Trimmed) {
-  TextView f = fieldOf(T_Row, Pos, Sep);
-  return Text(Trimmed ? trimView(f) : f);
+  return textOrRaise([&](Text& r) { return checked::GetPipeStr(*this, r, T_Row, Pos, Sep, Trimmed); });
 }
 
 double Cl_QOR::GetPipeNumber(const Text& T_Row, int16_t Pos, const Text& Sep) {
-  return ToNumber(Variant(GetPipeStr(T_Row, Pos, Sep, true)));
+  return checked::GetPipeNumber(*this, T_Row, Pos, Sep).orRaise();
 }
 
 int32_t Cl_QOR::PipeBegin(const Text& T_Row, int16_t Pos, const Text& Sep) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/automation/checked.h"
 #include "qor/automation.h"
 
 namespace qor::pipes {
@@ -27,9 +28,11 @@ namespace qor::pipes {
 inline constexpr int32_t kFieldOverflow = 32767;
 
 // An empty separator cannot pad the record: the invalid-call error.
-inline void checkSeparator(TextView sep) {
-  if (sep.empty()) raise(kInvalidCall);
+inline Checked<void> checkedSeparator(TextView sep) {
+  if (sep.empty()) return Failure{kInvalidCall};
+  return {};
 }
+inline void checkSeparator(TextView sep) { checkedSeparator(sep).orRaise(); }
 
 // Whether t ends with the whole separator. For the usual one-character
 // separator this is "the last character is the separator".

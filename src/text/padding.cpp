@@ -15,47 +15,53 @@ namespace {
 // The fill character: the first of Filler, a space when Filler is empty.
 char16_t fillChar(const Text& filler) { return filler.empty() ? u' ' : filler.front(); }
 
-// The last n characters of n fill characters followed by t.
-Checked<Text> alignRight(TextView t, int16_t n, char16_t fill) {
+// r: the last n characters of n fill characters followed by t.
+Checked<void> alignRight(Text& r, TextView t, int16_t n, char16_t fill) {
   if (n < 0) return Failure{kInvalidCall};
   const size_t width = static_cast<size_t>(n);
-  if (t.size() >= width) return Text(t.substr(t.size() - width));
-  Text r;
+  if (t.size() >= width) {
+    r.append(t.substr(t.size() - width));
+    return {};
+  }
   r.reserve(width);
   r.append(width - t.size(), fill);
   r.append(t);
-  return r;
+  return {};
 }
 
-// The first n characters of t followed by n fill characters.
-Checked<Text> alignLeft(TextView t, int16_t n, char16_t fill) {
+// r: the first n characters of t followed by n fill characters.
+Checked<void> alignLeft(Text& r, TextView t, int16_t n, char16_t fill) {
   if (n < 0) return Failure{kInvalidCall};
   const size_t width = static_cast<size_t>(n);
-  if (t.size() >= width) return Text(t.substr(0, width));
-  Text r;
+  if (t.size() >= width) {
+    r.append(t.substr(0, width));
+    return {};
+  }
   r.reserve(width);
   r.append(t);
   r.append(width - t.size(), fill);
-  return r;
+  return {};
 }
 
-// p fill characters on each side, p being half the free room rounded to even,
-// then cut to n; when the rounding went down the missing character goes in
-// front as a space, whatever the fill. A text longer than n comes back whole.
-Text centre(TextView t, int16_t n, char16_t fill) {
-  if (n < 0 || t.size() > static_cast<size_t>(n)) return Text(t);
+// r: p fill characters on each side, p being half the free room rounded to
+// even, then cut to n; when the rounding went down the missing character goes
+// in front as a space, whatever the fill. A text longer than n comes back
+// whole.
+void centre(Text& r, TextView t, int16_t n, char16_t fill) {
+  if (n < 0 || t.size() > static_cast<size_t>(n)) {
+    r.append(t);
+    return;
+  }
   const int32_t len = static_cast<int32_t>(t.size());
   // Within [-16384, 16384]: the rounding cannot overflow.
   const int32_t p = static_cast<int32_t>(std::nearbyint((n - len) / 2.0));
   const int32_t right = std::min(p, n - p - len);  // one less when rounded up
   const int32_t lead = n - (2 * p + len);          // 1 when rounded down, else 0 or -1
-  Text r;
   r.reserve(static_cast<size_t>(n));
   if (lead > 0) r.append(static_cast<size_t>(lead), u' ');
   r.append(static_cast<size_t>(p), fill);
   r.append(t);
   r.append(static_cast<size_t>(right), fill);
-  return r;
 }
 
 // The text of a by-reference variant, which the caller's variable then holds:
@@ -63,9 +69,8 @@ Text centre(TextView t, int16_t n, char16_t fill) {
 // when it has none: error 13, the variable unchanged).
 const Text* textInPlace(Variant& s) {
   if (!s.isText()) {
-    Checked<Text> t = checked::textForm(s);
-    if (t.failed()) return nullptr;
-    s = Variant(std::move(t.value()));
+    if (!hasTextForm(s)) return nullptr;
+    s = Variant(textForm(s));
   }
   return &s.text();
 }
@@ -90,72 +95,84 @@ Checked<void> AllineaDxSpazi(Cl_QOR&, Text& record, const Text& fill) {
   return {};
 }
 
-Checked<Text> AllineaDxZeri(Cl_QOR&, int16_t LenCod, const Text& fill) {
+Checked<void> AllineaDxZeri(Cl_QOR&, Text& r, int16_t LenCod, const Text& fill) {
   const Checked<int16_t> len = length16(fill);
   if (len.failed()) return len.failure();
   const int32_t zeros = LenCod - len.value();
   if (zeros < INT16_MIN) return Failure{kOverflow};
-  if (zeros <= 0) return fill;
-  Text r;
+  if (zeros <= 0) {
+    r = fill;
+    return {};
+  }
   r.reserve(static_cast<size_t>(LenCod));
   r.append(static_cast<size_t>(zeros), u'0');
   r.append(fill);
-  return r;
+  return {};
 }
 
-Checked<Text> PoniADes(Cl_QOR&, const Text& S, int16_t N) { return alignRight(trimView(S), N, u' '); }
+Checked<void> PoniADes(Cl_QOR&, Text& r, const Text& S, int16_t N) {
+  return alignRight(r, trimView(S), N, u' ');
+}
 
-Checked<Text> PoniASin(Cl_QOR&, const Text& S, int16_t N) { return alignLeft(trimView(S), N, u' '); }
+Checked<void> PoniASin(Cl_QOR&, Text& r, const Text& S, int16_t N) {
+  return alignLeft(r, trimView(S), N, u' ');
+}
 
-Checked<Text> Allunga(Cl_QOR&, const Text& S, int16_t B, const Text& C) {
-  if (B <= 0 || static_cast<size_t>(B) <= S.size()) return S;
+Checked<void> Allunga(Cl_QOR&, Text& r, const Text& S, int16_t B, const Text& C) {
+  if (B <= 0 || static_cast<size_t>(B) <= S.size()) {
+    r = S;
+    return {};
+  }
   if (C.empty()) return Failure{kInvalidCall};
-  Text r;
   r.reserve(static_cast<size_t>(B));
   r.append(S);
   r.append(static_cast<size_t>(B) - S.size(), C.front());
-  return r;
+  return {};
 }
 
-Checked<Text> MettiADes(Cl_QOR&, Variant& S, int16_t N, const Text& Filler) {
+Checked<void> MettiADes(Cl_QOR&, Text& r, Variant& S, int16_t N, const Text& Filler) {
   const Text* s = textInPlace(S);
   if (!s) return Failure{kTypeMismatch};
-  return alignRight(trimView(*s), N, fillChar(Filler));
+  return alignRight(r, trimView(*s), N, fillChar(Filler));
 }
 
-Checked<Text> MettiASin(Cl_QOR&, Variant& S, int16_t N, const Text& Filler) {
+Checked<void> MettiASin(Cl_QOR&, Text& r, Variant& S, int16_t N, const Text& Filler) {
   const Text* s = textInPlace(S);
   if (!s) return Failure{kTypeMismatch};
-  return alignLeft(trimView(*s), N, fillChar(Filler));
+  return alignLeft(r, trimView(*s), N, fillChar(Filler));
 }
 
-Checked<Text> MettiInCentro(Cl_QOR&, Variant& S, int16_t N, const Text& Filler, bool NoTrim) {
+Checked<void> MettiInCentro(Cl_QOR&, Text& r, Variant& S, int16_t N, const Text& Filler, bool NoTrim) {
   const Text* s = textInPlace(S);
   if (!s) return Failure{kTypeMismatch};
-  return centre(NoTrim ? TextView(*s) : trimView(*s), N, fillChar(Filler));
+  centre(r, NoTrim ? TextView(*s) : trimView(*s), N, fillChar(Filler));
+  return {};
 }
 
-Checked<Text> StrInsert(Cl_QOR&, const Text& S_Long, const Text& S_Short, int16_t C_Pos, bool B_Trim) {
+Checked<void> StrInsert(Cl_QOR&, Text& r, const Text& S_Long, const Text& S_Short, int16_t C_Pos,
+                        bool B_Trim) {
   const TextView sh = B_Trim ? trimView(S_Short) : TextView(S_Short);
-  if (sh.empty()) return Text();
+  if (sh.empty()) return {};
   const Checked<int16_t> longLen = length16(S_Long);
   if (longLen.failed()) return longLen.failure();
   const Checked<int16_t> shortLen = length16(sh);
   if (shortLen.failed()) return shortLen.failure();
-  Text r = S_Long;
+  r = S_Long;
   // Strictly before the last Ls + 1 positions: the short text never reaches
   // the last character of the long one.
   if (C_Pos >= 1 && C_Pos < longLen.value() - shortLen.value())
     r.replace(static_cast<size_t>(C_Pos - 1), sh.size(), sh);
-  return r;
+  return {};
 }
 
-Checked<Text> STR_Trunc(Cl_QOR&, const Text& S, int16_t NCharToCut) {
+Checked<void> STR_Trunc(Cl_QOR&, Text& r, const Text& S, int16_t NCharToCut) {
   const Checked<int16_t> len = length16(S);
   if (len.failed()) return len.failure();
-  if (NCharToCut <= 0) return S;
-  if (len.value() < NCharToCut) return Text();
-  return S.substr(0, static_cast<size_t>(len.value() - NCharToCut));
+  if (NCharToCut <= 0)
+    r = S;
+  else if (len.value() >= NCharToCut)
+    r.append(S, 0, static_cast<size_t>(len.value() - NCharToCut));
+  return {};
 }
 
 }  // namespace checked
@@ -165,19 +182,23 @@ void Cl_QOR::AllineaDxSpazi(ByRef<Text> Record, const Text& fill) {
 }
 
 Text Cl_QOR::AllineaDxZeri(int16_t LenCod, const Text& fill) {
-  return checked::AllineaDxZeri(*this, LenCod, fill).orRaise();
+  return textOrRaise([&](Text& r) { return checked::AllineaDxZeri(*this, r, LenCod, fill); });
 }
 
 void Cl_QOR::AllineaSinZeri(ByRef<Text> stringa, int16_t Pos) {
   if (Pos > 0) stringa.get().append(static_cast<size_t>(Pos), u'0');
 }
 
-Text Cl_QOR::PoniADes(const Text& S, int16_t N) { return checked::PoniADes(*this, S, N).orRaise(); }
+Text Cl_QOR::PoniADes(const Text& S, int16_t N) {
+  return textOrRaise([&](Text& r) { return checked::PoniADes(*this, r, S, N); });
+}
 
-Text Cl_QOR::PoniASin(const Text& S, int16_t N) { return checked::PoniASin(*this, S, N).orRaise(); }
+Text Cl_QOR::PoniASin(const Text& S, int16_t N) {
+  return textOrRaise([&](Text& r) { return checked::PoniASin(*this, r, S, N); });
+}
 
 Text Cl_QOR::Allunga(const Text& S, int16_t B, const Text& C) {
-  return checked::Allunga(*this, S, B, C).orRaise();
+  return textOrRaise([&](Text& r) { return checked::Allunga(*this, r, S, B, C); });
 }
 
 Text Cl_QOR::Repl(int16_t Volte, const Text& Frase) {
@@ -189,25 +210,31 @@ Text Cl_QOR::Repl(int16_t Volte, const Text& Frase) {
 }
 
 Text Cl_QOR::MettiADes(ByRef<Variant> S, int16_t N, const Text& Filler) {
-  return checked::MettiADes(*this, S.get(), N, Filler).orRaise();
+  return textOrRaise([&](Text& r) { return checked::MettiADes(*this, r, S.get(), N, Filler); });
 }
 
 Text Cl_QOR::MettiASin(ByRef<Variant> S, int16_t N, const Text& Filler) {
-  return checked::MettiASin(*this, S.get(), N, Filler).orRaise();
+  return textOrRaise([&](Text& r) { return checked::MettiASin(*this, r, S.get(), N, Filler); });
 }
 
 Text Cl_QOR::MettiInCentro(ByRef<Variant> S, int16_t N, const Text& Filler, bool NoTrim) {
-  return checked::MettiInCentro(*this, S.get(), N, Filler, NoTrim).orRaise();
+  return textOrRaise(
+      [&](Text& r) { return checked::MettiInCentro(*this, r, S.get(), N, Filler, NoTrim); });
 }
 
-Text Cl_QOR::Cntr(const Text& S, int16_t N) { return centre(trimView(S), N, u' '); }
+Text Cl_QOR::Cntr(const Text& S, int16_t N) {
+  Text r;
+  centre(r, trimView(S), N, u' ');
+  return r;
+}
 
 Text Cl_QOR::StrInsert(const Text& S_Long, const Text& S_Short, int16_t C_Pos, bool B_Trim) {
-  return checked::StrInsert(*this, S_Long, S_Short, C_Pos, B_Trim).orRaise();
+  return textOrRaise(
+      [&](Text& r) { return checked::StrInsert(*this, r, S_Long, S_Short, C_Pos, B_Trim); });
 }
 
 Text Cl_QOR::STR_Trunc(const Text& S, int16_t NCharToCut) {
-  return checked::STR_Trunc(*this, S, NCharToCut).orRaise();
+  return textOrRaise([&](Text& r) { return checked::STR_Trunc(*this, r, S, NCharToCut); });
 }
 
 }  // namespace qor

@@ -258,6 +258,12 @@ TEST(ToolJson, RefusalsNameTheColumn) {
       {"\"\xED\xA0\x80\"", "Invalid JSON at column 2: invalid UTF-8"},
       {"\"\xF4\x90\x80\x80\"", "Invalid JSON at column 2: invalid UTF-8"},
       {"\"\xC3\xA9\xFF\"", "Invalid JSON at column 4: invalid UTF-8"},
+      // Past the first runs of plain characters, and to the end of a long line.
+      {"\"" + std::string(20, 'a') + "\tb\"",
+       "Invalid JSON at column 22: control character in a string (write it as an escape)"},
+      {"\"" + std::string(33, 'a') + "\xFF\"", "Invalid JSON at column 35: invalid UTF-8"},
+      {"\"" + std::string(40, 'a'), "Invalid JSON at column 42: unterminated string"},
+      {"[12345678901, -9]x", "Invalid JSON at column 18: unexpected text after the value"},
       // 257 lists deep are read; a value inside the 257th is one too deep.
       {deep, "Invalid JSON at column 258: nested too deeply"},
       {"1e999", "number out of range: 1e999"},
@@ -329,7 +335,14 @@ TEST(ToolJson, NumbersReadAsTheStandardReaderReadsThem) {
                                        "-2147483649",
                                        "0e5",
                                        "1e-7",
-                                       "123.456e3"};
+                                       "123.456e3",
+                                       "7",
+                                       "-7",
+                                       "999999999",
+                                       "-999999999",
+                                       "1000000000",
+                                       "-1000000000",
+                                       "0.5"};
   std::mt19937_64 gen(7);
   for (int i = 0; i < 20000; ++i) {
     char buf[48];
@@ -349,6 +362,10 @@ TEST(ToolJson, NumbersReadAsTheStandardReaderReadsThem) {
                                  : Variant(d);
     const Variant got = read(l);
     ASSERT_EQ(got, expected) << l;
+    // An argument is read into the variant that holds it, whatever it held.
+    Variant into(u"before");
+    fromJson(parseJson(l).root(), into);
+    ASSERT_EQ(into, got) << l;
     if (got.is<double>()) {
       ASSERT_EQ(std::signbit(got.as<double>()), std::signbit(d)) << l;
     }
@@ -379,6 +396,10 @@ TEST(ToolJson, DoublesWrittenAsToChars) {
     const double d = std::pow(10, exponent(gen));
     values.push_back(d);
     values.push_back(std::nextafter(std::round(d * 1e4) / 1e4, 0.0));
+    // Sixteen digits and a few decimals: whole numbers near 2^53 at the
+    // decimals that make them whole.
+    const double m = static_cast<double>(1000000000000000 + gen() % 9000000000000000);
+    values.push_back(m / std::pow(10, static_cast<double>(gen() % 12)));
   }
   for (double d : values) {
     char buf[64];
@@ -386,6 +407,28 @@ TEST(ToolJson, DoublesWrittenAsToChars) {
     std::string got;
     writeJsonNumber(got, d);
     ASSERT_EQ(got, expected) << std::hexfloat << d;
+  }
+}
+
+// Texts of every short length with a character to escape or to encode at
+// every place read and write back whole: the runs of plain characters are
+// taken several at a time on both sides.
+TEST(ToolJson, TextsWithSpecialsAnywhereRoundTrip) {
+  const std::vector<std::pair<Text, std::string>> specials = {
+      {u"\"", "\\\""}, {u"\\", "\\\\"}, {u"\n", "\\n"},  {Text(1, u'\0'), "\\u0000"},
+      {u"\u00E9", "\xC3\xA9"}, {u"\u007F", "\x7F"}, {Text(1, char16_t(0xDC00)), "\\uDC00"}};
+  for (size_t length = 0; length <= 40; ++length) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (const auto& [unit, json] : specials) {
+        Text t(length, u'a');
+        t.insert(at, unit);
+        const std::string expected =
+            "\"" + std::string(at, 'a') + json + std::string(length - at, 'a') + "\"";
+        ASSERT_EQ(jsonOf(Variant(t)), expected) << length << " " << at << " " << json;
+        ASSERT_EQ(read(expected), Variant(t)) << expected;
+        ASSERT_EQ(read("\"" + std::string(length, 'a') + "\""), Variant(Text(length, u'a')));
+      }
+    }
   }
 }
 

@@ -31,12 +31,14 @@ size_t heldArguments() {
 
 void writeError(std::string& out, int32_t number, std::string_view description,
                 bool unreadable = false) {
-  out += "{\"error\":{\"number\":";
-  writeJsonNumber(out, number);
-  out += ",\"description\":";
-  writeJsonString(out, description);
-  if (unreadable) out += ",\"unreadable\":true";
-  out += '}';
+  JsonSink sink(out);
+  sink.literal("{\"error\":{\"number\":");
+  writeJsonNumber(sink, number);
+  sink.literal(",\"description\":");
+  writeJsonString(sink, description);
+  if (unreadable) sink.literal(",\"unreadable\":true");
+  sink.put('}');
+  sink.flush();
 }
 
 bool blank(std::string_view line) {
@@ -87,27 +89,22 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
       throw JsonError("a call is a JSON array [\"Name\", arg, ...]");
     name_.clear();
     call.front().appendText(name_);
-    auto argument = [&](JsonValue a) {
-      try {
-        return fromJson(a);
-      } catch (const JsonError& e) {
-        throw JsonError("argument " + std::to_string(count) + ": " + e.what());
+    // An argument's error says which argument it is.
+    try {
+      const JsonValue::Items items = call.items();
+      for (auto a = ++items.begin(); a != items.end(); ++a) {
+        ++count;
+        fromJson(*a, args_.emplace_back());
       }
-    };
-    bool first = true;
-    for (const JsonValue a : call.items()) {
-      if (first) {
-        first = false;
-        continue;
+      // The others are read one at a time, for their errors only.
+      Variant dropped;
+      for (size_t at = call_.firstDropped(); count + 1 < call_.listed();) {
+        ++count;
+        at = rest_.parseItem(line, at);
+        fromJson(rest_.root(), dropped);
       }
-      ++count;
-      args_.push_back(argument(a));
-    }
-    // The others are read one at a time, for their errors only.
-    for (size_t at = call_.firstDropped(); count + 1 < call_.listed();) {
-      ++count;
-      at = rest_.parseItem(line, at);
-      (void)argument(rest_.root());
+    } catch (const JsonError& e) {
+      throw JsonError("argument " + std::to_string(count) + ": " + e.what());
     }
   } catch (const JsonError& e) {
     refuse(kInvalidCall, e.what(), out);
@@ -141,28 +138,30 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
     out.resize(start);
     writeError(out, 51, std::string("Internal error: ") + e.what());
   }
-  out += ",\"byref\":[";
+  JsonSink sink(out);
+  sink.literal(",\"byref\":[");
   for (size_t i = 0; i < args_.size(); ++i) {
-    if (i) out += ',';
-    writeVariant(out, args_[i]);
+    if (i) sink.put(',');
+    writeVariant(sink, args_[i]);
   }
   // The member was not called with more: the others go back as they came.
   for (size_t at = call_.firstDropped(), i = args_.size(); i < count; ++i) {
     at = rest_.parseItem(line, at);
-    out += ',';
-    writeVariant(out, fromJson(rest_.root()));
+    sink.put(',');
+    writeVariant(sink, fromJson(rest_.root()));
   }
-  out += ']';
+  sink.put(']');
   const std::vector<std::string> events = platform_.takeEvents();
   if (!events.empty()) {
-    out += ",\"ui\":[";
+    sink.literal(",\"ui\":[");
     for (size_t i = 0; i < events.size(); ++i) {
-      if (i) out += ',';
-      out += events[i];
+      if (i) sink.put(',');
+      sink.append(events[i]);
     }
-    out += ']';
+    sink.put(']');
   }
-  out += '}';
+  sink.put('}');
+  sink.flush();
 }
 
 std::string answerLine(Cl_QOR& object, ToolPlatform& platform, std::string_view line) {

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/automation/utf8.h"
 
 namespace qor::tool {
@@ -113,68 +117,67 @@ inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 class JsonReader {
  public:
   JsonReader(std::string_view s, PodBuffer<Token>& tokens, size_t keep = ~size_t{0})
-      : b_(s.data()), p_(s.data()), e_(s.data() + s.size()), tokens_(tokens), keep_(keep) {}
+      : b_(s.data()), e_(s.data() + s.size()), tokens_(tokens), keep_(keep) {}
 
   // The whole text, one value.
   void document() {
     if (static_cast<size_t>(e_ - b_) > kMaxLineBytes) throw JsonError(lineTooLong());
-    skipBlanks();
-    parseValue();
-    skipBlanks();
-    if (p_ != e_) fail("unexpected text after the value");
+    const char* p = parseValue(skipBlanks(b_));
+    if (skipBlanks(p) != e_) fail(skipBlanks(p), "unexpected text after the value");
   }
 
   // One item of a list at `at`; where the next one starts.
   size_t item(size_t at) {
-    p_ = b_ + at;
-    skipBlanks();
-    parseValue();
-    skipBlanks();
-    if (p_ < e_ && *p_ == ',') ++p_;
-    return static_cast<size_t>(p_ - b_);
+    const char* p = skipBlanks(parseValue(skipBlanks(b_ + at)));
+    if (p < e_ && *p == ',') ++p;
+    return static_cast<size_t>(p - b_);
   }
 
   size_t listed() const { return listed_; }
   size_t firstDropped() const { return firstDropped_; }
 
  private:
-  void parseValue() {
+  // The value at p; where it ends. The place being read stays in a local, so
+  // that it lives in a register and not in the reader.
+  const char* parseValue(const char* p) {
     tokens_.clear();
     size_t depth = 0;
+    size_t itemStart = 0;  // the first token of the list item being read
+    bool rootList = false;  // the value is a list: its items are counted
   next:
-    if (depth == 1) itemStart_ = tokens_.size();
-    if (depth > kMaxDepth) fail("nested too deeply");
-    switch (peek()) {
+    if (depth == 1) itemStart = tokens_.size();
+    if (depth > kMaxDepth) fail(p, "nested too deeply");
+    switch (p < e_ ? *p : '\0') {
       case '{':
-        open(kObject, depth);
-        skipBlanks();
-        if (peek() == '}') {
-          ++p_;
+        open(kObject, depth, p);
+        p = skipBlanks(p + 1);
+        if (p < e_ && *p == '}') {
+          ++p;
           close(--depth);
           goto after;
         }
         goto name;
       case '[':
-        rootList_ = rootList_ || depth == 0;
-        open(kArray, depth);
-        skipBlanks();
-        if (peek() == ']') {
-          ++p_;
+        rootList = rootList || depth == 0;
+        open(kArray, depth, p);
+        p = skipBlanks(p + 1);
+        if (p < e_ && *p == ']') {
+          ++p;
           close(--depth);
           goto after;
         }
         goto next;
       case '"':
-        string();
+        p = string(p);
         goto after;
       case 't':
-        if (literal("true", kTrue)) goto after;
+        if (literal(p, "true", kTrue)) goto after;
         break;
       case 'f':
-        if (literal("false", kFalse)) goto after;
+        if (literal(p, "false", kFalse)) goto after;
         break;
       case 'n':
-        if (literal("null", kNull)) goto after;
+        if (literal(p, "null", kNull)) goto after;
         break;
       case '-':
       case '0':
@@ -187,58 +190,55 @@ class JsonReader {
       case '7':
       case '8':
       case '9':
-        number();
+        p = number(p);
         goto after;
       default:
         break;
     }
-    fail(p_ >= e_ ? "expected a value, found the end of the line" : "expected a value");
+    fail(p, p >= e_ ? "expected a value, found the end of the line" : "expected a value");
 
   after:
-    if (depth == 0) return;
-    if (depth == 1 && rootList_ && ++listed_ > keep_) {
+    if (depth == 0) return p;
+    if (depth == 1 && rootList && ++listed_ > keep_) {
       // A list item past those kept: checked, and dropped.
-      if (listed_ == keep_ + 1) firstDropped_ = tokens_[itemStart_].at;
-      tokens_.resize(itemStart_);
+      if (listed_ == keep_ + 1) firstDropped_ = tokens_[itemStart].at;
+      tokens_.resize(itemStart);
     }
-    skipBlanks();
+    p = skipBlanks(p);
     if (kindOf(tokens_[stack_[depth - 1]]) == kArray) {
-      if (peek() == ',') {
-        ++p_;
-        skipBlanks();
+      if (p < e_ && *p == ',') {
+        p = skipBlanks(p + 1);
         goto next;
       }
-      if (peek() != ']') fail("expected ',' or ']'");
-      ++p_;
+      if (p >= e_ || *p != ']') fail(p, "expected ',' or ']'");
+      ++p;
       close(--depth);
       goto after;
     }
-    if (peek() == '}') {
-      ++p_;
+    if (p < e_ && *p == '}') {
+      ++p;
       close(--depth);
       goto after;
     }
-    if (peek() != ',') fail("expected ',' or '}'");
-    ++p_;
+    if (p >= e_ || *p != ',') fail(p, "expected ',' or '}'");
+    ++p;
 
   name:
-    skipBlanks();
-    if (peek() != '"') fail("expected a member name in double quotes");
-    string();
-    skipBlanks();
-    if (peek() != ':') fail("expected ':'");
-    ++p_;
-    skipBlanks();
+    p = skipBlanks(p);
+    if (p >= e_ || *p != '"') fail(p, "expected a member name in double quotes");
+    p = skipBlanks(string(p));
+    if (p >= e_ || *p != ':') fail(p, "expected ':'");
+    p = skipBlanks(p + 1);
     goto next;
   }
 
-  [[noreturn, gnu::noinline, gnu::cold]] void fail(const char* what) const {
-    throw JsonError("Invalid JSON at column " + std::to_string(p_ - b_ + 1) + ": " + what);
+  [[noreturn, gnu::noinline, gnu::cold]] void fail(const char* at, const char* what) const {
+    throw JsonError("Invalid JSON at column " + std::to_string(at - b_ + 1) + ": " + what);
   }
-  char peek() const { return p_ < e_ ? *p_ : '\0'; }
-  void skipBlanks() {
+  const char* skipBlanks(const char* p) const {
     // Most often there is no blank, or one.
-    while (p_ < e_ && static_cast<unsigned char>(*p_) <= ' ' && isBlank(*p_)) ++p_;
+    while (p < e_ && static_cast<unsigned char>(*p) <= ' ' && isBlank(*p)) ++p;
+    return p;
   }
 
   [[noreturn, gnu::noinline, gnu::cold]] static void tooMany() {
@@ -249,82 +249,110 @@ class JsonReader {
     if (++pushed_ > kMaxLineValues) tooMany();
     tokens_.push_back(Token{static_cast<uint32_t>(at - b_), info(kind, n)});
   }
-  void open(uint32_t kind, size_t& depth) {
+  void open(uint32_t kind, size_t& depth, const char* at) {
     stack_[depth++] = static_cast<uint32_t>(tokens_.size());
-    push(kind, 0, p_);
-    ++p_;
+    push(kind, 0, at);
   }
   void close(size_t depth) {
     Token& t = tokens_[stack_[depth]];
     t.info = info(kindOf(t), static_cast<uint32_t>(tokens_.size()));
   }
 
-  bool literal(std::string_view word, uint32_t kind) {
-    if (static_cast<size_t>(e_ - p_) < word.size() ||
-        std::memcmp(p_, word.data(), word.size()) != 0)
+  bool literal(const char*& p, std::string_view word, uint32_t kind) {
+    if (static_cast<size_t>(e_ - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
       return false;
-    push(kind, 0, p_);
-    p_ += word.size();
+    push(kind, 0, p);
+    p += word.size();
     return true;
   }
 
-  void digits() {
-    while (p_ < e_ && isDigit(*p_)) ++p_;
+  const char* digits(const char* p) const {
+    while (p < e_ && isDigit(*p)) ++p;
+    return p;
   }
 
-  void number() {
-    const char* start = p_;
-    if (*p_ == '-') ++p_;
-    if (peek() == '0') {
-      ++p_;
-    } else if (isDigit(peek())) {
-      digits();
+  // A number at p; where it ends. One of at most nine digits and nothing
+  // else is marked as such: it is a Long, read without a decimal reader.
+  [[gnu::always_inline]] const char* number(const char* p) {
+    const char* const start = p;
+    if (*p == '-') ++p;
+    const char* const first = p;
+    if (p < e_ && *p == '0') {
+      ++p;
+    } else if (p < e_ && isDigit(*p)) {
+      p = digits(p);
     } else {
-      fail("expected a digit");
+      fail(p, "expected a digit");
     }
-    if (peek() == '.') {
-      ++p_;
-      if (!isDigit(peek())) fail("expected a digit after '.'");
-      digits();
+    const bool whole = p - first <= 9;
+    bool plain = true;
+    if (p < e_ && *p == '.') {
+      ++p;
+      if (p >= e_ || !isDigit(*p)) fail(p, "expected a digit after '.'");
+      p = digits(p);
+      plain = false;
     }
-    if (peek() == 'e' || peek() == 'E') {
-      ++p_;
-      if (peek() == '+' || peek() == '-') ++p_;
-      if (!isDigit(peek())) fail("expected a digit in the exponent");
-      digits();
+    if (p < e_ && (*p == 'e' || *p == 'E')) {
+      ++p;
+      if (p < e_ && (*p == '+' || *p == '-')) ++p;
+      if (p >= e_ || !isDigit(*p)) fail(p, "expected a digit in the exponent");
+      p = digits(p);
+      plain = false;
     }
-    push(kNumber, static_cast<uint32_t>(p_ - start), start);
+    push(plain && whole ? kInteger : kNumber, static_cast<uint32_t>(p - start), start);
+    return p;
   }
 
-  // Checks a string and counts its UTF-16 units; decoding waits until the
-  // text is wanted.
-  void string() {
+  // Checks a string at p and counts its UTF-16 units; where it ends.
+  // Decoding waits until the text is wanted.
+  [[gnu::always_inline]] const char* string(const char* p) {
     const size_t token = tokens_.size();
-    push(kString, 0, p_);
-    ++p_;  // the opening quote
-    const char* const first = p_;
+    push(kString, 0, p);
+    ++p;  // the opening quote
+    const char* const first = p;
     size_t extra = 0;  // units fewer than bytes, from escapes and UTF-8
     bool plain = true;
     for (;;) {
-      while (e_ - p_ >= 8 && plainWord(p_)) p_ += 8;
-      while (p_ < e_ && kPlainChar.at[static_cast<unsigned char>(*p_)]) ++p_;
-      if (p_ >= e_) fail("unterminated string");
-      const auto c = static_cast<unsigned char>(*p_);
+#if defined(__SSE2__)
+      // Sixteen bytes at a time up to the first that is not printable ASCII,
+      // a quote or a backslash.
+      while (e_ - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed, bytes from 0x80 up are below 0x20 too.
+        const __m128i bad =
+            _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(bad));
+        if (mask) {
+          p += std::countr_zero(mask);
+          goto special;
+        }
+        p += 16;
+      }
+#endif
+      while (e_ - p >= 8 && plainWord(p)) p += 8;
+      while (p < e_ && kPlainChar.at[static_cast<unsigned char>(*p)]) ++p;
+#if defined(__SSE2__)
+    special:
+#endif
+      if (p >= e_) fail(p, "unterminated string");
+      const auto c = static_cast<unsigned char>(*p);
       if (c == '"') break;
-      if (c < 0x20) fail("control character in a string (write it as an escape)");
+      if (c < 0x20) fail(p, "control character in a string (write it as an escape)");
       plain = false;
       if (c >= 0x80) {
         char32_t cp;
-        const int len = readUtf8(std::string_view(p_, static_cast<size_t>(e_ - p_)), cp);
-        if (len == 0) fail("invalid UTF-8");
-        p_ += len;
+        const int len = readUtf8(std::string_view(p, static_cast<size_t>(e_ - p)), cp);
+        if (len == 0) fail(p, "invalid UTF-8");
+        p += len;
         extra += static_cast<size_t>(len) - (cp >= 0x10000 ? 2 : 1);
         continue;
       }
       // A backslash.
-      ++p_;
-      if (p_ >= e_) fail("unterminated string");
-      switch (*p_++) {
+      ++p;
+      if (p >= e_) fail(p, "unterminated string");
+      switch (*p++) {
         case '"':
         case '\\':
         case '/':
@@ -336,30 +364,26 @@ class JsonReader {
           extra += 1;
           break;
         case 'u':
-          if (e_ - p_ < 4 || !isHex(p_[0]) || !isHex(p_[1]) || !isHex(p_[2]) || !isHex(p_[3]))
-            fail("expected four hexadecimal digits after \\u");
-          p_ += 4;
+          if (e_ - p < 4 || !isHex(p[0]) || !isHex(p[1]) || !isHex(p[2]) || !isHex(p[3]))
+            fail(p, "expected four hexadecimal digits after \\u");
+          p += 4;
           extra += 5;
           break;
         default:
-          --p_;
-          fail("unknown escape");
+          fail(p - 1, "unknown escape");
       }
     }
-    const size_t units = static_cast<size_t>(p_ - first) - extra;
-    ++p_;  // the closing quote
+    const size_t units = static_cast<size_t>(p - first) - extra;
     tokens_[token].info = info(kString, static_cast<uint32_t>(units) | (plain ? kPlain : 0));
+    return p + 1;  // past the closing quote
   }
 
   const char* const b_;
-  const char* p_;
   const char* const e_;
   PodBuffer<Token>& tokens_;
   const size_t keep_;
   size_t pushed_ = 0;
   size_t listed_ = 0;
-  size_t itemStart_ = 0;
-  bool rootList_ = false;  // the value is a list: its items are counted
   size_t firstDropped_ = 0;
   uint32_t stack_[kMaxDepth + 1];
 };
@@ -389,6 +413,19 @@ std::string_view JsonValue::number() const {
   return doc_->text_.substr(t.at, payload(t));
 }
 
+bool JsonValue::shortWhole(int32_t& out) const {
+  const detail::Token& t = token();
+  if (kindOf(t) != detail::kInteger) return false;
+  const char* p = doc_->text_.data() + t.at;
+  const char* const e = p + payload(t);
+  const bool negative = *p == '-';
+  p += negative;
+  int32_t v = 0;
+  while (p < e) v = v * 10 + (*p++ - '0');
+  out = negative ? -v : v;
+  return true;
+}
+
 Text JsonValue::text() const {
   Text out;
   appendText(out);
@@ -401,11 +438,17 @@ void JsonValue::appendText(Text& out) const {
   const size_t at = out.size();
   out.resize(at + units);
   const char* src = doc_->text_.data() + t.at + 1;
-  if (t.info & detail::kPlain)
-    std::transform(src, src + units, out.data() + at,
-                   [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
-  else
-    detail::decode(doc_->text_, t.at + 1, out.data() + at);
+  if (!(t.info & detail::kPlain)) return detail::decode(doc_->text_, t.at + 1, out.data() + at);
+  // ASCII, one unit a byte.
+  char16_t* d = out.data() + at;
+  size_t n = units;
+#if defined(__SSE2__)
+  for (; n >= 8; n -= 8, src += 8, d += 8) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+  }
+#endif
+  for (; n > 0; --n) *d++ = static_cast<unsigned char>(*src++);
 }
 
 bool JsonValue::equals(std::string_view ascii) const {
@@ -450,22 +493,37 @@ char* escape(char* p, char16_t u) {
   return p;
 }
 
-}  // namespace
-
-namespace {
-
 // Units i to end of t as JSON at p, which has room for six bytes a unit
 // (\uXXXX); the end of what was written. The second unit of a pair may lie
 // at end: its room is spare.
 static_assert(std::endian::native == std::endian::little, "the runs of units are read as words");
 
-char* writeUnits(char* p, TextView t, size_t& i, size_t end) {
-  while (i < end) {
-    // Four units at a time while they are printable ASCII without a quote or
+char* writeUnits(char* p, TextView t, size_t& at, size_t end) {
+  const char16_t* s = t.data() + at;
+  const char16_t* const e = t.data() + end;
+  const char16_t* const last = t.data() + t.size();
+  while (s < e) {
+#if defined(__SSE2__)
+    // Eight units at a time while they are printable ASCII without a quote or
     // a backslash: each is its own byte.
-    while (end - i >= 4) {
+    while (e - s >= 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      // Above 0x7F or below 0x20: the distance from 0x20 beyond 0x5F.
+      const __m128i outside =
+          _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x20)), _mm_set1_epi16(0x5F));
+      const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')),
+                                           _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+      const __m128i bad = _mm_or_si128(outside, special);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128())) != 0xFFFF) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+      p += 8;
+      s += 8;
+    }
+#endif
+    // Four units at a time, the same way.
+    while (e - s >= 4) {
       uint64_t w;
-      std::memcpy(&w, t.data() + i, 8);
+      std::memcpy(&w, s, 8);
       constexpr uint64_t kOnes = 0x0001000100010001ull;
       constexpr uint64_t kTops = 0x8000800080008000ull;
       auto hasUnit = [&](uint64_t x) { return (x - kOnes) & ~x & kTops; };
@@ -476,75 +534,87 @@ char* writeUnits(char* p, TextView t, size_t& i, size_t end) {
           (w & 0xFF) | ((w >> 8) & 0xFF00) | ((w >> 16) & 0xFF0000) | ((w >> 24) & 0xFF000000));
       std::memcpy(p, &bytes, 4);
       p += 4;
-      i += 4;
+      s += 4;
     }
-    if (i >= end) break;
-    const char16_t u = t[i++];
-    if (u >= 0x20 && u < 0x80) {
-      if (u == u'"' || u == u'\\') *p++ = '\\';
-      *p++ = static_cast<char>(u);
-    } else if (u < 0x20) {
-      switch (u) {
-        case u'\b':
-          *p++ = '\\', *p++ = 'b';
-          break;
-        case u'\f':
-          *p++ = '\\', *p++ = 'f';
-          break;
-        case u'\n':
-          *p++ = '\\', *p++ = 'n';
-          break;
-        case u'\r':
-          *p++ = '\\', *p++ = 'r';
-          break;
-        case u'\t':
-          *p++ = '\\', *p++ = 't';
-          break;
-        default:
+    if (s == e) break;
+    // One at a time up to the next run.
+    do {
+      const char16_t u = *s++;
+      if (u >= 0x20 && u < 0x80) {
+        if (u == u'"' || u == u'\\') *p++ = '\\';
+        *p++ = static_cast<char>(u);
+      } else if (u < 0x20) {
+        switch (u) {
+          case u'\b':
+            *p++ = '\\', *p++ = 'b';
+            break;
+          case u'\f':
+            *p++ = '\\', *p++ = 'f';
+            break;
+          case u'\n':
+            *p++ = '\\', *p++ = 'n';
+            break;
+          case u'\r':
+            *p++ = '\\', *p++ = 'r';
+            break;
+          case u'\t':
+            *p++ = '\\', *p++ = 't';
+            break;
+          default:
+            p = escape(p, u);
+        }
+      } else if (u >= 0xD800 && u <= 0xDFFF) {
+        // A pair is one character; a surrogate alone stays an escape.
+        if (u <= 0xDBFF && s < last && *s >= 0xDC00 && *s <= 0xDFFF) {
+          p = encodeUtf8(p, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*s - 0xDC00));
+          ++s;
+        } else {
           p = escape(p, u);
-      }
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      // A pair is one character; a surrogate alone stays an escape.
-      if (u <= 0xDBFF && i < t.size() && t[i] >= 0xDC00 && t[i] <= 0xDFFF) {
-        p = encodeUtf8(p, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (t[i] - 0xDC00));
-        ++i;
+        }
       } else {
-        p = escape(p, u);
+        p = encodeUtf8(p, u);
       }
-    } else {
-      p = encodeUtf8(p, u);
-    }
+    } while (s < e && e - s < 4);
   }
+  at = static_cast<size_t>(s - t.data());
   return p;
 }
 
 }  // namespace
 
-void writeJsonString(std::string& out, TextView t) {
+void writeJsonString(JsonSink& out, TextView t) {
   constexpr size_t kWidest = 6;
   constexpr size_t kShort = 64;
+  static_assert(kShort * kWidest + 2 <= JsonSink::kRoom);
   size_t i = 0;
   if (t.size() <= kShort) {
-    // Most texts of a call: one append from the stack.
-    char buf[kShort * kWidest + 2];
-    buf[0] = '"';
-    char* p = writeUnits(buf + 1, t, i, t.size());
+    // Most texts of a call: straight into the sink.
+    char* p = out.room(kShort * kWidest + 2);
     *p++ = '"';
-    out.append(buf, p);
+    p = writeUnits(p, t, i, t.size());
+    *p++ = '"';
+    out.commit(p);
     return;
   }
   // Longer ones a block at a time, into room for the longest form of each
   // unit, then cut to what was written.
+  std::string& s = out.string();
   constexpr size_t kBlock = 4096;
-  out.push_back('"');
+  s.push_back('"');
   while (i < t.size()) {
     const size_t end = std::min(t.size(), i + kBlock);
-    const size_t mark = out.size();
-    out.resize(mark + (end - i) * kWidest);
-    char* const base = out.data();
-    out.resize(static_cast<size_t>(writeUnits(base + mark, t, i, end) - base));
+    const size_t mark = s.size();
+    s.resize(mark + (end - i) * kWidest);
+    char* const base = s.data();
+    s.resize(static_cast<size_t>(writeUnits(base + mark, t, i, end) - base));
   }
-  out.push_back('"');
+  s.push_back('"');
+}
+
+void writeJsonString(std::string& out, TextView t) {
+  JsonSink sink(out);
+  writeJsonString(sink, t);
+  sink.flush();
 }
 
 namespace {
@@ -557,82 +627,99 @@ namespace {
 char* shortestFixed(char* out, double d) {
   static constexpr double kPow10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
-  static constexpr uint64_t kPow10Int[] = {1ull,
-                                           10ull,
-                                           100ull,
-                                           1000ull,
-                                           10000ull,
-                                           100000ull,
-                                           1000000ull,
-                                           10000000ull,
-                                           100000000ull,
-                                           1000000000ull,
-                                           10000000000ull,
-                                           100000000000ull,
-                                           1000000000000ull,
-                                           10000000000000ull,
-                                           100000000000000ull,
-                                           1000000000000000ull,
-                                           10000000000000000ull,
-                                           100000000000000000ull};
   constexpr double kExact = 9007199254740992.0;  // 2^53: every whole number below is a double
+  constexpr double kNear = 1125899906842624.0;   // 2^50: see below
   const double a = std::fabs(d);
   if (!(a >= 1e-5 && a < 1e15)) return nullptr;
   for (int k = 0; k < 18; ++k) {
     const double p = a * kPow10[k];
     if (p >= kExact) return nullptr;
-    const double r = std::floor(p + 0.5);
-    // p is a * 10^k within half its unit in the last place (at most p * 2^-53),
-    // and a whole m that reads back lies within about one more: anything
-    // farther is not one.
-    if (std::fabs(p - r) > p * 0x1p-50) continue;
     uint64_t m = 0;
-    int found = 0;
-    for (double c = r - 1; c <= r + 1; ++c)
-      if (c >= 1 && c / kPow10[k] == a) m = static_cast<uint64_t>(c), ++found;
-    if (found == 0) continue;
-    if (found > 1) return nullptr;  // a tie: to_chars takes the nearest
+    if (p < kNear) {
+      // p is a * 10^k within half its unit in the last place (at most
+      // p * 2^-53), and a whole m that reads back lies within as much again
+      // of a * 10^k: within p * 2^-52 < 1/4 of p. So only the whole number
+      // nearest p can be one (p + 0.5 is exact here).
+      m = static_cast<uint64_t>(p + 0.5);
+      if (m == 0 || static_cast<double>(m) / kPow10[k] != a) continue;
+    } else {
+      // Near 2^53 the distance may pass one half: the neighbours too.
+      const double r = std::floor(p + 0.5);
+      if (std::fabs(p - r) > p * 0x1p-50) continue;
+      int found = 0;
+      for (double c = r - 1; c <= r + 1; ++c)
+        if (c >= 1 && c / kPow10[k] == a) m = static_cast<uint64_t>(c), ++found;
+      if (found == 0) continue;
+      if (found > 1) return nullptr;  // a tie: to_chars takes the nearest
+    }
+    char digits[20];
+    const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
     // Fixed notation only where it is not longer than scientific.
-    int digits = 1;
-    while (digits < 18 && m >= kPow10Int[digits]) ++digits;
-    const int exp10 = digits - 1 - k;
-    int significant = digits;
-    for (uint64_t t = m; t % 10 == 0; t /= 10) --significant;
+    const int exp10 = n - 1 - k;
+    int significant = n;
+    while (digits[significant - 1] == '0') --significant;
     const int fixed = exp10 >= 0 ? exp10 + 1 + (k > 0 ? k + 1 : 0) : k + 2;
     const int expDigits = std::abs(exp10) >= 100 ? 3 : 2;
     const int scientific = significant + (significant > 1) + 2 + expDigits;
     if (fixed > scientific) return nullptr;
     if (d < 0) *out++ = '-';
-    const uint64_t whole = m / kPow10Int[k];
-    out = std::to_chars(out, out + 20, whole).ptr;
-    if (k > 0) {
-      *out++ = '.';
-      uint64_t frac = m % kPow10Int[k];
-      for (int i = k - 1; i >= 0; --i, frac /= 10) out[i] = static_cast<char>('0' + frac % 10);
-      out += k;
+    if (k == 0) {
+      std::memcpy(out, digits, static_cast<size_t>(n));
+      return out + n;
     }
-    return out;
+    if (n > k) {
+      // whole.fraction
+      std::memcpy(out, digits, static_cast<size_t>(n - k));
+      out += n - k;
+      *out++ = '.';
+      std::memcpy(out, digits + n - k, static_cast<size_t>(k));
+      return out + k;
+    }
+    // 0.000digits
+    *out++ = '0';
+    *out++ = '.';
+    std::memset(out, '0', static_cast<size_t>(k - n));
+    out += k - n;
+    std::memcpy(out, digits, static_cast<size_t>(n));
+    return out + n;
   }
   return nullptr;
 }
 
 }  // namespace
 
-void writeJsonNumber(std::string& out, double value) {
-  char buf[64];
-  char* end = shortestFixed(buf, value);
-  if (!end) end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-  out.append(buf, end);
+void writeJsonNumber(JsonSink& out, double value) {
+  char* const p = out.room(64);
+  char* end = shortestFixed(p, value);
+  if (!end) end = std::to_chars(p, p + 64, value).ptr;
+  out.commit(end);
 }
 
-void writeJsonString(std::string& out, std::string_view utf8) {
+void writeJsonNumber(JsonSink& out, float value) {
+  char* const p = out.room(64);
+  out.commit(std::to_chars(p, p + 64, value).ptr);
+}
+
+void writeJsonNumber(std::string& out, double value) {
+  JsonSink sink(out);
+  writeJsonNumber(sink, value);
+  sink.flush();
+}
+
+void writeJsonString(JsonSink& out, std::string_view utf8) {
   const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) {
     return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
   });
   if (!plain) return writeJsonString(out, fromUtf8(utf8));
-  out.push_back('"');
+  out.put('"');
   out.append(utf8);
-  out.push_back('"');
+  out.put('"');
+}
+
+void writeJsonString(std::string& out, std::string_view utf8) {
+  JsonSink sink(out);
+  writeJsonString(sink, utf8);
+  sink.flush();
 }
 
 }  // namespace qor::tool

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -107,8 +108,9 @@ struct Token {
 // A token's kind and number: the kind in bits 29 to 31; a string's UTF-16
 // length in bits 0 to 27 and in bit 28 whether it is plain (ASCII without
 // escapes, one unit a byte); a number's length; the index of the token after
-// a list or an object.
-enum : uint32_t { kNull, kFalse, kTrue, kNumber, kString, kArray, kObject };
+// a list or an object. A number of at most nine digits and no fraction or
+// exponent is a kInteger.
+enum : uint32_t { kNull, kFalse, kTrue, kNumber, kString, kArray, kObject, kInteger };
 inline constexpr uint32_t kPlain = 1u << 28;
 inline constexpr uint32_t kUnits = kPlain - 1;
 constexpr uint32_t kindOf(const Token& t) { return t.info >> 29; }
@@ -128,13 +130,16 @@ class JsonValue {
 
   Kind kind() const {
     static constexpr Kind kKinds[] = {Kind::Null,   Kind::Boolean, Kind::Boolean, Kind::Number,
-                                      Kind::String, Kind::Array,   Kind::Object,  Kind::Object};
+                                      Kind::String, Kind::Array,   Kind::Object,  Kind::Number};
     return kKinds[detail::kindOf(token())];
   }
   bool is(Kind k) const { return kind() == k; }
   bool boolean() const { return detail::kindOf(token()) == detail::kTrue; }
   // A number's literal, as written.
   std::string_view number() const;
+  // A number of at most nine digits and no fraction or exponent, its value
+  // at once; false for any other value.
+  bool shortWhole(int32_t& out) const;
   // A string's text, or appended to one.
   Text text() const;
   void appendText(Text& out) const;
@@ -270,20 +275,85 @@ inline JsonDocument parseJson(std::string_view text) { return JsonDocument(text)
 inline const detail::Token& JsonValue::token() const { return doc_->tokens_[i_]; }
 inline JsonMembers JsonValue::members() const { return {doc_, i_ + 1, detail::payload(token())}; }
 
+// Appends to a string through a buffer on the stack: the many small pieces of
+// an answer cost a copy each and reach the string in one append, with no check
+// of the string's own room for each. What is not flushed is dropped, as a
+// writer that fails half-way cuts the string back anyway.
+class JsonSink {
+ public:
+  static constexpr size_t kRoom = 1024;
+
+  explicit JsonSink(std::string& s) : s_(s) {}
+  JsonSink(const JsonSink&) = delete;
+  JsonSink& operator=(const JsonSink&) = delete;
+
+  // Room for n <= kRoom bytes at the place returned; commit(end) keeps what
+  // was written there.
+  char* room(size_t n) {
+    if (static_cast<size_t>(buf_ + kRoom - p_) < n) flush();
+    return p_;
+  }
+  void commit(char* end) { p_ = end; }
+  void append(const char* data, size_t n) {
+    if (n > static_cast<size_t>(buf_ + kRoom - p_)) return appendLong(data, n);
+    std::memcpy(p_, data, n);
+    p_ += n;
+  }
+  void append(std::string_view s) { append(s.data(), s.size()); }
+  // A literal: its size is known, so the copy is a few moves.
+  template <size_t N>
+  void literal(const char (&s)[N]) {
+    append(s, N - 1);
+  }
+  void put(char c) {
+    if (p_ == buf_ + kRoom) flush();
+    *p_++ = c;
+  }
+  // The string with all that was written, for a long piece written into it
+  // directly.
+  std::string& string() {
+    flush();
+    return s_;
+  }
+  void flush() {
+    s_.append(buf_, static_cast<size_t>(p_ - buf_));
+    p_ = buf_;
+  }
+
+ private:
+  void appendLong(const char* data, size_t n) {
+    flush();
+    s_.append(data, n);
+  }
+  std::string& s_;
+  char* p_ = buf_;
+  char buf_[kRoom];
+};
+
 // A text as a JSON string: UTF-8 for characters, escapes for quotes, the
 // backslash, control characters and surrogates without their partner.
+void writeJsonString(JsonSink& out, TextView t);
 void writeJsonString(std::string& out, TextView t);
 // Well-formed UTF-8 (a message, a name) as a JSON string.
+void writeJsonString(JsonSink& out, std::string_view utf8);
 void writeJsonString(std::string& out, std::string_view utf8);
 
 // Shortest digits that read back to the same value, as std::to_chars writes
 // them; finite values only.
 template <class N>
-void writeJsonNumber(std::string& out, N value) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, r.ptr);
+void writeJsonNumber(JsonSink& out, N value) {
+  static_assert(std::is_integral_v<N> && sizeof(N) <= 8);
+  char* p = out.room(20);
+  out.commit(std::to_chars(p, p + 20, value).ptr);
 }
+void writeJsonNumber(JsonSink& out, float value);
+void writeJsonNumber(JsonSink& out, double value);
 void writeJsonNumber(std::string& out, double value);
+template <class N>
+void writeJsonNumber(std::string& out, N value) {
+  JsonSink sink(out);
+  writeJsonNumber(sink, value);
+  sink.flush();
+}
 
 }  // namespace qor::tool

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -183,6 +184,8 @@ Variant fromJsonAt(JsonValue j, int depth) {
     case K::String:
       return Variant(j.text());
     case K::Number: {
+      int32_t whole;
+      if (j.shortWhole(whole)) return Variant(whole);
       const auto d = literalDouble(j.number());
       if (!d) badValue("number out of range: " + std::string(j.number()));
       if (*d == std::floor(*d) && *d >= INT32_MIN && *d <= INT32_MAX)
@@ -281,37 +284,37 @@ Variant fromJsonAt(JsonValue j, int depth) {
 }
 
 template <class F>
-void writeFloating(std::string& out, const char* tag, F f) {
-  out += "{\"$\":\"";
-  out += tag;
-  out += "\",\"v\":";
+void writeFloating(JsonSink& out, const char* tag, F f) {
+  out.literal("{\"$\":\"");
+  out.append(tag, std::strlen(tag));
+  out.literal("\",\"v\":");
   if (std::isnan(f))
-    out += "\"nan\"";
+    out.literal("\"nan\"");
   else if (std::isinf(f))
-    out += f < 0 ? "\"-inf\"" : "\"inf\"";
+    f < 0 ? out.literal("\"-inf\"") : out.literal("\"inf\"");
   else
     writeJsonNumber(out, f);
-  out += '}';
+  out.put('}');
 }
 
 struct Writer {
-  std::string& out;
-  void operator()(std::monostate) const { out += R"({"$":"empty"})"; }
-  void operator()(NullValue) const { out += "null"; }
+  JsonSink& out;
+  void operator()(std::monostate) const { out.literal(R"({"$":"empty"})"); }
+  void operator()(NullValue) const { out.literal("null"); }
   void operator()(ErrorValue e) const {
     if (e.scode == kParamNotFound) {
-      out += R"({"$":"missing"})";
+      out.literal(R"({"$":"missing"})");
     } else {
-      out += R"({"$":"error","v":)";
+      out.literal(R"({"$":"error","v":)");
       writeJsonNumber(out, e.scode);
-      out += '}';
+      out.put('}');
     }
   }
-  void operator()(bool b) const { out += b ? "true" : "false"; }
+  void operator()(bool b) const { b ? out.literal("true") : out.literal("false"); }
   void operator()(int16_t i) const {
-    out += R"({"$":"i2","v":)";
+    out.literal(R"({"$":"i2","v":)");
     writeJsonNumber(out, i);
-    out += '}';
+    out.put('}');
   }
   void operator()(int32_t i) const { writeJsonNumber(out, i); }
   void operator()(float f) const { writeFloating(out, "r4", f); }
@@ -326,77 +329,77 @@ struct Writer {
   void operator()(const Text& t) const { writeJsonString(out, t); }
   void operator()(const Variant::Object& o) const {
     if (!o) {
-      out += R"({"$":"nothing"})";
+      out.literal(R"({"$":"nothing"})");
       return;
     }
-    out += R"({"$":"object","props":{)";
+    out.literal(R"({"$":"object","props":{)");
     const auto* bag = dynamic_cast<const PropertyBag*>(o.get());
     if (bag) {
       bool first = true;
       for (const auto& [name, v] : bag->properties()) {
-        if (!first) out += ',';
+        if (!first) out.put(',');
         first = false;
         writeJsonString(out, name);
-        out += ':';
+        out.put(':');
         writeVariant(out, v);
       }
     }
-    out += '}';
+    out.put('}');
     if (bag && !bag->calls().empty()) {
       // The methods called on it, each as [name, arg, ...].
-      out += R"(,"calls":[)";
+      out.literal(R"(,"calls":[)");
       bool first = true;
       for (const PropertyBag::Call& c : bag->calls()) {
-        if (!std::exchange(first, false)) out += ',';
-        out += '[';
+        if (!std::exchange(first, false)) out.put(',');
+        out.put('[');
         writeJsonString(out, c.name);
         for (const Variant& a : c.args) {
-          out += ',';
+          out.put(',');
           writeVariant(out, a);
         }
-        out += ']';
+        out.put(']');
       }
-      out += ']';
+      out.put(']');
     }
-    out += '}';
+    out.put('}');
   }
   void operator()(const ArrayBox& box) const {
     const SafeArray& a = box.get();
     const auto& bounds = a.bounds();
-    out += R"({"$":"array",)";
-    if (a.elementType() == VarType::String) out += R"("of":"text",)";
-    out += "\"lb\":";
+    out.literal(R"({"$":"array",)");
+    if (a.elementType() == VarType::String) out.literal(R"("of":"text",)");
+    out.literal("\"lb\":");
     if (bounds.size() == 1) {
       writeJsonNumber(out, bounds[0].lower);
     } else {
-      out += '[';
+      out.put('[');
       for (size_t d = 0; d < bounds.size(); ++d) {
-        if (d) out += ',';
+        if (d) out.put(',');
         writeJsonNumber(out, bounds[d].lower);
       }
-      out += ']';
+      out.put(']');
     }
-    out += ",\"v\":";
+    out.literal(",\"v\":");
     if (bounds.empty()) {
-      out += "[]}";
+      out.literal("[]}");
       return;
     }
     std::vector<size_t> stride(bounds.size(), 1);
     for (size_t d = 1; d < bounds.size(); ++d)
       stride[d] = stride[d - 1] * static_cast<size_t>(bounds[d - 1].count);
     auto emit = [&](auto& self, size_t d, size_t offset) -> void {
-      out += '[';
+      out.put('[');
       for (size_t i = 0; i < static_cast<size_t>(bounds[d].count); ++i) {
-        if (i) out += ',';
+        if (i) out.put(',');
         if (d + 1 < bounds.size())
           self(self, d + 1, offset + i * stride[d]);
         else
           writeVariant(out, a.data()[offset + i * stride[d]]);
       }
-      out += ']';
+      out.put(']');
     };
     emit(emit, 0, 0);
-    out += '}';
+    out.put('}');
   }
 };
 
@@ -404,8 +407,24 @@ struct Writer {
 
 Variant fromJson(JsonValue j) { return fromJsonAt(j, 0); }
 
+void fromJson(JsonValue j, Variant& into) {
+  // A text straight into the variant's own storage; a short whole number
+  // without a decimal reader.
+  int32_t whole;
+  if (j.is(K::String))
+    j.appendText(into.storage().emplace<Text>());
+  else if (j.shortWhole(whole))
+    into.storage().emplace<int32_t>(whole);
+  else
+    into = fromJsonAt(j, 0);
+}
+
+void writeVariant(JsonSink& out, const Variant& value) { std::visit(Writer{out}, value.storage()); }
+
 void writeVariant(std::string& out, const Variant& value) {
-  std::visit(Writer{out}, value.storage());
+  JsonSink sink(out);
+  writeVariant(sink, value);
+  sink.flush();
 }
 
 std::string jsonOf(const Variant& v) {

@@ -18,8 +18,11 @@ namespace qor::tool {
 // The variant a JSON value stands for; JsonError for a shape that is not one.
 Variant fromJson(JsonValue j);
 inline Variant fromJson(const JsonDocument& d) { return fromJson(d.root()); }
+// The same into a variant, replacing what it held.
+void fromJson(JsonValue j, Variant& into);
 
 // The JSON form of a variant, in the shapes fromJson reads.
+void writeVariant(JsonSink& out, const Variant& value);
 void writeVariant(std::string& out, const Variant& value);
 std::string jsonOf(const Variant& v);
 

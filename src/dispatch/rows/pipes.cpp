@@ -1,4 +1,5 @@
 #include "dispatch/rows.h"
+#include "pipes/fields.h"
 
 namespace qor::dispatch {
 
@@ -6,7 +7,7 @@ Rows pipesRows() {
   return {
 
       // ---------------------------------------------------------- pipes: fields
-      row<&Cl_QOR::GetPipeStr>(u"GetPipeStr", "Field Pos of the record T_Row (fields separated by Sep, from 1), trimmed on request.", ref(u"T_Row"), ref(u"Pos"), opt(ref(u"Sep"), u"|"), opt(ref(u"Trimmed"), false)),
+      row<&Cl_QOR::GetPipeStr, &checked::GetPipeStr>(u"GetPipeStr", "Field Pos of the record T_Row (fields separated by Sep, from 1), trimmed on request.", ref(u"T_Row"), ref(u"Pos"), opt(ref(u"Sep"), u"|"), opt(ref(u"Trimmed"), false)),
       row<&Cl_QOR::PutPipeStr>(u"PutPipeStr", "Row with field Pos overwritten in place by NewStr, keeping the record's layout.", ref(u"Row"), ref(u"Pos"), ref(u"NewStr"), opt(ref(u"Sep"), u"|")),
       row<&Cl_QOR::PipeCount>(u"PipeCount", "The number of fields of the record S_Base.", val(u"S_Base"), opt(ref(u"Sep"), u"|")),
       row<&Cl_QOR::PipeQuale>(u"PipeQuale", "The number of the first field of S_Base equal to S_Cerca (trimmed fields on request), 0 when none.", val(u"S_Base"), ref(u"S_Cerca"), opt(ref(u"Sep"), u"|"), opt(ref(u"B_Trim"), false)),
@@ -15,7 +16,7 @@ Rows pipesRows() {
       row<&Cl_QOR::PipeEnd>(u"PipeEnd", "The position of the separator that closes field Pos of T_Row.", ref(u"T_Row"), ref(u"Pos"), opt(ref(u"Sep"), u"|")),
       row<&Cl_QOR::PipeSost>(u"PipeSost", "T_Row with field Pos replaced by NewStr, fitted to the old width on request.", ref(u"T_Row"), ref(u"Pos"), ref(u"NewStr"), opt(ref(u"Sep"), u"|"), opt(ref(u"NoChangeWidth"), false)),
       row<&Cl_QOR::SostPipeStr>(u"SostPipeStr", "Row with field Pos replaced by NewStr, ending with the separator; Pos below 1 becomes 1.", ref(u"Row"), ref(u"Pos"), ref(u"NewStr"), opt(ref(u"Sep"), u"|")),
-      row<&Cl_QOR::GetPipeNumber>(u"GetPipeNumber", "Field Pos of T_Row, trimmed, as a number (0 when it reads as none).", ref(u"T_Row"), ref(u"Pos"), opt(ref(u"Sep"), u"|")),
+      row<&Cl_QOR::GetPipeNumber, &checked::GetPipeNumber>(u"GetPipeNumber", "Field Pos of T_Row, trimmed, as a number (0 when it reads as none).", ref(u"T_Row"), ref(u"Pos"), opt(ref(u"Sep"), u"|")),
       row<&Cl_QOR::PipeInStrPos>(u"PipeInStrPos", "The number of the field of S_Base (from InStart) in which S_Cerca first occurs, 0 when nowhere.", val(u"S_Base"), ref(u"S_Cerca"), opt(ref(u"Sep"), u"|"), opt(ref(u"InStart"), int32_t{1})),
 
       // ---------------------------------------------------------- pipes: rendering

@@ -3,14 +3,20 @@
 // second, some of them wrong), and a thrown exception costs thirty times a
 // short member. So the rules that can fail on the common roads are written
 // once in a checked form, which returns its error number, and the C++ API
-// raises from it:
+// raises from it.
 //
-//   Checked<Text> checked::PoniADes(Cl_QOR&, const Text& S, int16_t N);
-//   Text Cl_QOR::PoniADes(const Text& S, int16_t N) { return checked::PoniADes(*this, S, N).orRaise(); }
+// A checked form takes the object and the member's parameters (a ByRef<T> as
+// T&). One whose member returns a text writes it into a Text& given after the
+// object, empty on entry, and returns Checked<void>, so the text is built
+// where the caller keeps it, with no copy on either road; any other returns
+// Checked of the member's result:
 //
-// A checked form takes the object and the member's parameters, a ByRef<T>
-// as T&. The dispatcher calls the checked form of a member whose row names
-// one.
+//   Checked<void> checked::PoniADes(Cl_QOR&, Text& result, const Text& S, int16_t N);
+//   Text Cl_QOR::PoniADes(const Text& S, int16_t N) {
+//     return textOrRaise([&](Text& r) { return checked::PoniADes(*this, r, S, N); });
+//   }
+//
+// The dispatcher calls the checked form of a member whose row names one.
 // An error handed back always has the standard description of its number.
 #pragma once
 
@@ -66,6 +72,15 @@ class [[nodiscard]] Checked<void> {
   int32_t error_ = 0;
 };
 
+// The text a member returns, written by its checked form through f(Text&)
+// into the very text the caller receives; the error raised.
+template <class F>
+Text textOrRaise(F&& f) {
+  Text r;
+  f(r).orRaise();
+  return r;
+}
+
 namespace checked {
 
 // The conversions of qor/convert.h and qor/text_form.h, with their errors as
@@ -79,9 +94,12 @@ Checked<double> toDate(const Variant& v);
 Checked<int16_t> roundToInteger(double d);
 Checked<int32_t> roundToLong(double d);
 Checked<int16_t> length16(TextView t);
-Checked<Text> textForm(const Variant& v);
-Checked<Text> toText(const Variant& v);
 
 }  // namespace checked
+
+// Whether a variant has a text form (qor/text_form.h): every value but an
+// array, an object, an error value and the missing marker, which are a type
+// mismatch.
+bool hasTextForm(const Variant& v);
 
 }  // namespace qor
