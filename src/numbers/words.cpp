@@ -1,10 +1,9 @@
 // Amounts in Italian words, in the compact form of cheques and bank receipts:
 // words run together, each with a capital (the thousands word "mila" aside),
 // the cents as two digits after a slash: «MilleDueCentoTrentaQuattro/56».
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "qor/automation.h"
@@ -25,140 +24,141 @@ constexpr std::array<std::u16string_view, 28> kWords = {
     u"Settanta", u"Ottanta",     u"Novanta",
 };
 
-// A word by its index; an index outside the table is a subscript error, which
-// is how amounts beyond the words the table has fail.
-std::u16string_view word(int64_t index) {
-  if (index < 1 || index >= static_cast<int64_t>(kWords.size())) raise(kSubscript);
-  return kWords[static_cast<size_t>(index)];
-}
-
-// The words of one amount, gathered in place: the longest spelling within
-// the range of the table is under 200 characters.
-class Spelling {
- public:
-  void operator+=(std::u16string_view w) {
-    if (w.size() > sizeof buf_ / sizeof buf_[0] - len_) raise(kSubscript);
-    std::copy(w.begin(), w.end(), buf_ + len_);
-    len_ += w.size();
-  }
-  void operator+=(char16_t c) { *this += std::u16string_view(&c, 1); }
-  Text text() const { return Text(buf_, len_); }
-
- private:
-  char16_t buf_[256];
-  size_t len_ = 0;
+// A run of words of at most 16 characters, written out as a whole: the 16
+// places are copied in one move and the end advances by its size, so the
+// next piece overwrites whatever lies past it. A piece fills a cache line,
+// so that reading one touches one line and its index is a shift.
+struct alignas(64) Piece {
+  char16_t text[16];
+  uint8_t size;
 };
 
-// A group of 1 to 999 (more for the billions of amounts out of range, whose
-// hundreds figure is then looked up like a digit).
-void spellGroup(Spelling& out, int64_t g) {
-  const int64_t h = g / 100;
-  if (h != 0) {
-    if (h != 1) out += word(h);
-    out += u"Cento";
-  }
-  const int64_t r = g - 100 * h;
-  if (r >= 1 && r <= 20) {
-    out += word(r);
-  } else if (r > 20) {
-    const int64_t t = r / 10;
-    const int64_t u = r - 10 * t;
-    std::u16string_view tens = word(t + 18);
-    // «Vent» before «Uno», «Trent» before «Otto».
+// Made at compile time; a run longer than its places does not compile.
+constexpr Piece piece(std::u16string_view first, std::u16string_view second = {}) {
+  Piece p{};
+  for (char16_t c : first) p.text[p.size++] = c;
+  for (char16_t c : second) p.text[p.size++] = c;
+  return p;
+}
+
+// The hundreds of a group by its hundreds figure: «Cento», «DueCento» ...
+// A billions group past 999 has a figure of 10 to 27, which is looked up like
+// a digit («DieciCento», «NovantaCento»); the word table ends there.
+constexpr std::array<Piece, 28> kHundreds = [] {
+  std::array<Piece, 28> t{};
+  t[1] = piece(u"Cento");
+  for (size_t h = 2; h < t.size(); ++h) t[h] = piece(kWords[h], u"Cento");
+  return t;
+}();
+
+// What a group spells below its hundreds, 0 to 99.
+constexpr std::array<Piece, 100> kBelowHundred = [] {
+  std::array<Piece, 100> t{};
+  for (size_t r = 1; r <= 20; ++r) t[r] = piece(kWords[r]);
+  for (size_t r = 21; r < t.size(); ++r) {
+    const size_t u = r % 10;
+    std::u16string_view tens = kWords[r / 10 + 18];
+    // «Vent» before «Uno», «Trent» before «Otto»; never after a hundred
+    // («CentoOttanta»), as the hundreds are a piece of their own.
     if (u == 1 || u == 8) tens.remove_suffix(1);
-    out += tens;
-    if (u != 0) out += word(u);
+    t[r] = piece(tens, kWords[u]);
+  }
+  return t;
+}();
+
+constexpr Piece kZero = piece(u"Zero");
+constexpr Piece kOneBillion = piece(u"UnMiliardo"), kBillions = piece(u"Miliardi");
+constexpr Piece kOneMillion = piece(u"UnMilione"), kMillions = piece(u"Milioni");
+constexpr Piece kOneThousand = piece(u"Mille"), kThousands = piece(u"mila");
+
+// "/" and the cents, 1 to 99, right-aligned in two places filled with "0", as
+// MettiADes lays out their text form; no cents write nothing.
+struct Cents {
+  char16_t text[4];
+};
+constexpr std::array<Cents, 100> kCents = [] {
+  std::array<Cents, 100> t{};
+  for (size_t c = 1; c < t.size(); ++c) {
+    t[c] = {u'/', static_cast<char16_t>(u'0' + c / 10), static_cast<char16_t>(u'0' + c % 10)};
+  }
+  return t;
+}();
+
+// Room for the longest amount: four groups of at most three pieces (the
+// units have no scale word, which leaves room for the cents), and the 16
+// places the last piece copies whole.
+constexpr size_t kRoom = 4 * 3 * 16 + 16;
+
+[[gnu::always_inline]] inline void put(char16_t*& end, const Piece& p) {
+  std::memcpy(end, p.text, sizeof p.text);
+  end += p.size;
+}
+
+// A group of 1 to 999, or a billions group up to 2799.
+[[gnu::always_inline]] inline void group(char16_t*& end, uint32_t g) {
+  put(end, kHundreds[g / 100]);
+  put(end, kBelowHundred[g % 100]);
+}
+
+// A group followed by its scale word; one of it has a word of its own.
+// These three are inlined: called for each group, they would cost more as
+// calls than what they do.
+[[gnu::always_inline]] inline void scaled(char16_t*& end, uint32_t g, const Piece& one, const Piece& many) {
+  if (g == 0) return;
+  if (g == 1) {
+    put(end, one);
+  } else {
+    group(end, g);
+    put(end, many);
   }
 }
 
-// The spellings of the groups 1 to 999, made once, so that an amount costs
-// one copy per group.
-class GroupWords {
- public:
-  GroupWords() {
-    for (int64_t g = 1; g < 1000; ++g) {
-      Spelling s;
-      spellGroup(s, g);
-      words_[static_cast<size_t>(g)] = s.text();
-    }
-  }
-  void append(Spelling& out, int64_t g) const {
-    if (g < 1000) {
-      out += words_[static_cast<size_t>(g)];
-    } else {
-      spellGroup(out, g);
-    }
-  }
-
- private:
-  std::array<Text, 1000> words_;
-};
-
-// Amounts from here on are long past the last one the table can spell (and
-// their wholes would not fit the arithmetic below).
-constexpr double kBeyondWords = 1e18;
+// From here on the billions group has a hundreds figure of 28 or more, past
+// the end of the word table: such amounts fail as a lookup outside it does.
+constexpr double kBeyondWords = 2.8e12;
 
 }  // namespace
 
 Text Cl_QOR::Num2Let(double nn) {
   // A negative amount has a negative group, which has no word; amounts past
-  // the table's words fail the same way, infinity among them.
+  // the table's words fail the same way, infinity and NaN among them.
   if (!(nn >= 0) || !(nn < kBeyondWords)) raise(kSubscript);
-  double W = std::floor(nn);
-  const double F = nn - W;
-  int16_t cents = roundToInteger(F * 100);
+  // The whole part fits 42 bits: the conversion truncates it exactly as
+  // flooring would, and the fraction is exact.
+  int64_t whole = static_cast<int64_t>(nn);
+  const double F = nn - static_cast<double>(whole);
+  // The cents as roundToInteger rounds them, without the call: F × 100 lies
+  // in [0, 100] and a double past 2^52 has no fraction, so the sum is rounded
+  // to a whole number in the rounding mode (ties to even by default), and
+  // taking 2^52 off again is exact.
+  int cents = static_cast<int>(F * 100 + 0x1p52 - 0x1p52);
   // A fraction that rounds to a hundred cents is one more unit, so that the
   // words say what the figures printed beside them say.
   if (cents == 100) {
     cents = 0;
-    W = W + 1;
+    ++whole;
+    if (static_cast<double>(whole) == kBeyondWords) raise(kSubscript);
   }
 
-  static const GroupWords groups;
-  Spelling out;
-  const int64_t whole = static_cast<int64_t>(W);
+  char16_t buf[kRoom];
+  char16_t* end = buf;
   if (whole == 0) {
-    out += u"Zero";
+    put(end, kZero);
   } else {
-    constexpr int64_t kBillion = 1000000000, kMillion = 1000000, kThousand = 1000;
-    const int64_t B = whole / kBillion;
-    const int64_t M = (whole - B * kBillion) / kMillion;
-    const int64_t T = (whole - B * kBillion - M * kMillion) / kThousand;
-    const int64_t U = whole - B * kBillion - M * kMillion - T * kThousand;
-    if (B != 0) {
-      if (B == 1) {
-        out += u"UnMiliardo";
-      } else {
-        groups.append(out, B);
-        out += u"Miliardi";
-      }
-    }
-    if (M != 0) {
-      if (M == 1) {
-        out += u"UnMilione";
-      } else {
-        groups.append(out, M);
-        out += u"Milioni";
-      }
-    }
-    if (T != 0) {
-      if (T == 1) {
-        out += u"Mille";
-      } else {
-        groups.append(out, T);
-        out += u"mila";
-      }
-    }
-    if (U != 0) groups.append(out, U);
+    const auto all = static_cast<uint64_t>(whole);
+    const auto B = static_cast<uint32_t>(all / 1000000000);
+    const auto rest = static_cast<uint32_t>(all - uint64_t{B} * 1000000000);
+    const uint32_t M = rest / 1000000;
+    const uint32_t T = rest / 1000 % 1000;
+    const uint32_t U = rest % 1000;
+    scaled(end, B, kOneBillion, kBillions);
+    scaled(end, M, kOneMillion, kMillions);
+    scaled(end, T, kOneThousand, kThousands);
+    if (U != 0) group(end, U);
   }
-  if (cents > 0) {
-    // The cents right-aligned in two places filled with "0", as MettiADes
-    // lays out their text form: 0 to 99 are always two digits.
-    out += u'/';
-    out += static_cast<char16_t>(u'0' + cents / 10);
-    out += static_cast<char16_t>(u'0' + cents % 10);
-  }
-  return out.text();
+  std::memcpy(end, kCents[cents].text, sizeof kCents[cents].text);
+  if (cents > 0) end += 3;
+  return Text(buf, static_cast<size_t>(end - buf));
 }
 
 }  // namespace qor

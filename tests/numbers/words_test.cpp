@@ -70,8 +70,8 @@ TEST_F(Num2LetTest, WritesAmountsInWords) {
       // Out of the range of proper numerals, the billions' hundreds figure is
       // still looked up like a digit.
       {1e12, u"DieciCentoMiliardi"},
-      {2799999999999, u"NovantaCentoNovantaNoveMiliardiNoveCentoNovantaNoveMilioni"
-                      u"NoveCentoNovantaNovemilaNoveCentoNovantaNove"},
+      {2799999999999.99, u"NovantaCentoNovantaNoveMiliardiNoveCentoNovantaNoveMilioni"
+                         u"NoveCentoNovantaNovemilaNoveCentoNovantaNove/99"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::fixed << c.nn);
@@ -82,7 +82,8 @@ TEST_F(Num2LetTest, WritesAmountsInWords) {
 TEST_F(Num2LetTest, NegativeAndTooLargeAmountsAreSubscriptErrors) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (double nn : {-1.0, -0.01, -1e9, 2.8e12, 1e15, 1e300, inf, -inf, nan}) {
+  // 2799999999999.996 carries its cents into the first amount past the words.
+  for (double nn : {-1.0, -0.01, -1e9, 2799999999999.996, 2.8e12, 1e15, 1e300, inf, -inf, nan}) {
     SCOPED_TRACE(nn);
     EXPECT_EQ(errorOf([&] { q.Num2Let(nn); }), kSubscript);
   }
