@@ -39,16 +39,21 @@ std::vector<double> makeAmounts() {
   return amounts;
 }
 
-// Seconds for one pass of Num2Let over the amounts, best of three.
+// Seconds for one pass of Num2Let over the amounts, best of three rounds. A
+// pass takes a few milliseconds, so a round is ten passes (the time of one
+// reported), which a busy machine disturbs less than a single short pass.
 double timeQor(const std::vector<double>& amounts, size_t& chars) {
+  constexpr int kPasses = 10;
   qor::Cl_QOR q;
   double best = 1e300;
   for (int round = 0; round < 3; ++round) {
-    chars = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (double a : amounts) chars += q.Num2Let(a).size();
+    for (int pass = 0; pass < kPasses; ++pass) {
+      chars = 0;
+      for (double a : amounts) chars += q.Num2Let(a).size();
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
+    best = std::min(best, took.count() / kPasses);
   }
   return best;
 }
