@@ -86,8 +86,8 @@ class QOR_API Variant {
   Variant(DateValue d) : v_(d) {}
   Variant(Text&& t) noexcept : v_(std::in_place_type<Text>, std::move(t)) {}
   Variant(const Text& t) : v_(std::in_place_type<Text>, t) {}
-  Variant(TextView t) : v_(Text(t)) {}
-  Variant(const char16_t* t) : v_(Text(t)) {}
+  Variant(TextView t) : v_(std::in_place_type<Text>, t) {}
+  Variant(const char16_t* t) : v_(std::in_place_type<Text>, t) {}
   Variant(Object o) : v_(std::move(o)) {}
   Variant(SafeArray a);
   Variant(const char*) = delete;  // texts are UTF-16: write u"..."
@@ -98,6 +98,8 @@ class QOR_API Variant {
   static Variant null() { return Variant(NullValue{}); }
   static Variant missing() { return Variant(ErrorValue{kParamNotFound}); }
   static Variant date(double serial) { return Variant(DateValue{serial}); }
+  // An empty text built where it stays, for a text to be written into.
+  static Variant emptyText() { return Variant(std::in_place_type<Text>); }
 
   VarType type() const;
   bool isEmpty() const { return v_.index() == 0; }
@@ -137,6 +139,7 @@ class QOR_API Variant {
   bool operator==(const Variant& o) const { return sameAs(o); }
 
  private:
+  explicit Variant(std::in_place_type_t<Text> t) : v_(t) {}
   Storage v_;
 };
 

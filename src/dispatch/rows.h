@@ -197,7 +197,7 @@ constexpr bool hasCheck = !std::is_null_pointer_v<decltype(Check)>;
 template <class R, class Run>
 int32_t answer(Run&& run, Variant& out) {
   if constexpr (std::is_same_v<R, Text>) {
-    Text& text = (new (&out) Variant(Text()))->as<Text>();
+    Text& text = (new (&out) Variant(Variant::emptyText()))->as<Text>();
     const Checked<void> c = run(text);
     if (c.failed()) out = Variant();
     return c.error();
