@@ -29,15 +29,20 @@ size_t heldArguments() {
   return held;
 }
 
-void writeError(std::string& out, int32_t number, std::string_view description,
+void writeError(JsonSink& sink, int32_t number, std::string_view description,
                 bool unreadable = false) {
-  JsonSink sink(out);
   sink.literal("{\"error\":{\"number\":");
   writeJsonNumber(sink, number);
   sink.literal(",\"description\":");
   writeJsonString(sink, description);
   if (unreadable) sink.literal(",\"unreadable\":true");
   sink.put('}');
+}
+
+void writeError(std::string& out, int32_t number, std::string_view description) {
+  JsonSink sink(out);
+  writeError(sink, number, description);
+  sink.literal(",\"byref\":[]}");
   sink.flush();
 }
 
@@ -48,8 +53,10 @@ bool blank(std::string_view line) {
 }  // namespace
 
 void Answerer::refuse(int32_t number, std::string_view description, std::string& out) {
-  writeError(out, number, description, true);
-  out += ",\"byref\":[]}";
+  JsonSink sink(out);
+  writeError(sink, number, description, true);
+  sink.literal(",\"byref\":[]}");
+  sink.flush();
 }
 
 void Answerer::trim() {
@@ -72,7 +79,6 @@ void Answerer::answer(std::string_view line, std::string& out) {
     trim();
     if (!called_) return refuse(kOutOfMemory, errorDescription(kOutOfMemory), out);
     writeError(out, kOutOfMemory, errorDescription(kOutOfMemory));
-    out += ",\"byref\":[]}";
   }
 }
 
@@ -113,7 +119,11 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
 
   platform_.takeEvents();
   called_ = true;
+  // The result, the arguments and what the user saw go out through one
+  // buffer; a call that fails half-way through its result drops what was
+  // written of it.
   const size_t start = out.size();
+  JsonSink sink(out);
   try {
     const dispatch::Member* member = dispatch::find(name_);
     Variant result;
@@ -129,20 +139,21 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out) {
       error_ = {kNoSuchMember, true, {}};
     }
     if (done) {
-      out += "{\"result\":";
-      writeVariant(out, result);
+      sink.literal("{\"result\":");
+      writeVariant(sink, result);
     } else {
-      writeError(out, error_.number, error_.description());
+      writeError(sink, error_.number, error_.description());
     }
   } catch (const std::bad_alloc&) {
+    sink.drop();
     out.resize(start);
-    writeError(out, kOutOfMemory, errorDescription(kOutOfMemory));
+    writeError(sink, kOutOfMemory, errorDescription(kOutOfMemory));
   } catch (const std::exception& e) {
     // A fault of the library, not of the call: say so and go on.
+    sink.drop();
     out.resize(start);
-    writeError(out, 51, std::string("Internal error: ") + e.what());
+    writeError(sink, 51, std::string("Internal error: ") + e.what());
   }
-  JsonSink sink(out);
   sink.literal(",\"byref\":[");
   for (size_t i = 0; i < args_.size(); ++i) {
     if (i) sink.put(',');

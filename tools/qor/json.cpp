@@ -444,9 +444,27 @@ void JsonValue::appendText(Text& out) const {
   char16_t* d = out.data() + at;
   size_t n = units;
 #if defined(__SSE2__)
-  for (; n >= 8; n -= 8, src += 8, d += 8) {
-    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+  // Eight at a time; the last eight end where the text does, over some
+  // written already, so that no unit is left for a loop of one at a time.
+  auto eight = [](const char* from, char16_t* to) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+  };
+  auto four = [](const char* from, char16_t* to) {
+    int32_t w;
+    std::memcpy(&w, from, 4);
+    const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(w), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), v);
+  };
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) eight(src + i, d + i);
+    eight(src + n - 8, d + n - 8);
+    return;
+  }
+  if (n >= 4) {
+    four(src, d);
+    four(src + n - 4, d + n - 4);
+    return;
   }
 #endif
   for (; n > 0; --n) *d++ = static_cast<unsigned char>(*src++);

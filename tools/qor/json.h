@@ -319,6 +319,8 @@ class JsonSink {
     s_.append(buf_, static_cast<size_t>(p_ - buf_));
     p_ = buf_;
   }
+  // Forgets what was written since the last flush.
+  void drop() { p_ = buf_; }
 
  private:
   void appendLong(const char* data, size_t n) {
