@@ -67,10 +67,10 @@ void Answerer::trim() {
   args_.shrink_to_fit();
 }
 
-void Answerer::answer(std::string_view line, std::string& out) {
+void Answerer::answer(std::string_view line, std::string& out, bool padded) {
   const size_t mark = out.size();
   try {
-    answerOrThrow(line, out);
+    answerOrThrow(line, out, padded);
   } catch (const std::bad_alloc&) {
     // The call's own shortage is answered in answerOrThrow; this one came
     // while reading the line or writing its answer.
@@ -82,13 +82,13 @@ void Answerer::answer(std::string_view line, std::string& out) {
   }
 }
 
-void Answerer::answerOrThrow(std::string_view line, std::string& out) {
+void Answerer::answerOrThrow(std::string_view line, std::string& out, bool padded) {
   args_.clear();
   called_ = false;
   const size_t held = heldArguments();
   size_t count = 0;  // the arguments on the line
   try {
-    call_.parse(line, held + 1);
+    call_.parse(line, held + 1, padded);
     const JsonValue call = call_.root();
     if (!call.is(JsonValue::Kind::Array) || call.empty() ||
         !call.front().is(JsonValue::Kind::String))
@@ -235,11 +235,15 @@ class Input {
  public:
   enum class Got { Line, TooLong, NoMemory, End, Failed };
 
-  explicit Input(int fd) : fd_(fd) { buf_.resize(kBlock); }
+  explicit Input(int fd) : fd_(fd) {
+    buf_.resize(kBlock);
+    pad();
+  }
 
   int error() const { return error_; }
 
-  // The next line, without its line end. Before waiting for more input, what
+  // The next line, without its line end; kJsonPadding bytes after it may be
+  // read (the line end and what follows, or zeros). Before waiting for more input, what
   // is waiting to be written goes out: an interactive host gets each answer
   // at once, a file of calls streams at full speed.
   Got next(std::string_view& line, Output& out) {
@@ -256,7 +260,7 @@ class Input {
       scan_ = end_;
       if (skipping_ == Got::Line && end_ - begin_ > kMaxLineBytes) skipping_ = Got::TooLong;
       // What is read of a line being skipped is dropped.
-      if (skipping_ != Got::Line) begin_ = scan_ = end_ = 0;
+      if (skipping_ != Got::Line) begin_ = scan_ = end_ = 0, pad();
       if (eof_) {
         if (skipping_ != Got::Line) return std::exchange(skipping_, Got::Line);
         if (begin_ == end_) return Got::End;
@@ -269,19 +273,22 @@ class Input {
         end_ -= begin_;
         scan_ = end_;
         begin_ = 0;
+        pad();
       }
-      if (end_ == buf_.size()) {
+      if (end_ + kJsonPadding == buf_.size()) {
         try {
-          buf_.resize(std::min(buf_.size() * 2, kMaxLineBytes + kBlock));
+          buf_.resize(std::min(buf_.size() * 2, kMaxLineBytes + kBlock + kJsonPadding));
         } catch (const std::bad_alloc&) {
           skipping_ = Got::NoMemory;
           begin_ = scan_ = end_ = 0;
+          pad();
         }
       }
       if (!ready() && !out.flush()) return Got::Failed;
-      const ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+      const ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - kJsonPadding - end_);
       if (n > 0) {
         end_ += static_cast<size_t>(n);
+        pad();
       } else if (n == 0) {
         eof_ = true;
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -303,11 +310,16 @@ class Input {
     buf_.resize(end_);
     buf_.shrinkTo(kBlock * 4);
     buf_.resize(kBlock * 4);
+    pad();
   }
 
  private:
   static constexpr size_t kBlock = 256 * 1024;
   static constexpr size_t kKeep = 16 * 1024 * 1024;
+
+  // Zeros after what was read, so that what the reader may read past the
+  // last line is never memory left unset.
+  void pad() { std::memset(buf_.data() + end_, 0, kJsonPadding); }
 
   // Whether a read would return at once.
   bool ready() const {
@@ -344,7 +356,7 @@ int runBatch(Cl_QOR& object, ToolPlatform& platform, int in, int out) {
       first = false;
       if (blank(line)) continue;
       const size_t before = o.size();
-      answerer.answer(line, o);
+      answerer.answer(line, o, true);
       if (o.size() - before > (1u << 20)) answerer.trim(), input.trim();
     }
     first = false;

@@ -20,8 +20,9 @@ class Answerer {
   Answerer(Cl_QOR& object, ToolPlatform& platform)
       : object_(object), platform_(platform), collection_(platform) {}
 
-  // Appends the answer (without its line end) to one input line.
-  void answer(std::string_view line, std::string& out);
+  // Appends the answer (without its line end) to one input line;
+  // `padded`: kJsonPadding bytes after the line may be read.
+  void answer(std::string_view line, std::string& out, bool padded = false);
   // Appends the answer to a line that could not be read at all: error
   // `number` with that description, marked "unreadable".
   static void refuse(int32_t number, std::string_view description, std::string& out);
@@ -29,7 +30,7 @@ class Answerer {
   void trim();
 
  private:
-  void answerOrThrow(std::string_view line, std::string& out);
+  void answerOrThrow(std::string_view line, std::string& out, bool padded);
 
   Cl_QOR& object_;
   ToolPlatform& platform_;

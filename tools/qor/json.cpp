@@ -117,8 +117,13 @@ inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 class JsonReader {
  public:
-  JsonReader(std::string_view s, PodBuffer<Token>& tokens, size_t keep = ~size_t{0})
-      : b_(s.data()), e_(s.data() + s.size()), tokens_(tokens), keep_(keep) {}
+  JsonReader(std::string_view s, PodBuffer<Token>& tokens, size_t keep = ~size_t{0},
+             bool padded = false)
+      : b_(s.data()),
+        e_(s.data() + s.size()),
+        readable_(e_ + (padded ? kJsonPadding : 0)),
+        tokens_(tokens),
+        keep_(keep) {}
 
   // The whole text, one value.
   void document() {
@@ -316,8 +321,9 @@ class JsonReader {
     for (;;) {
 #if defined(__SSE2__)
       // Sixteen bytes at a time up to the first that is not printable ASCII,
-      // a quote or a backslash.
-      while (e_ - p >= 16) {
+      // a quote or a backslash; past the end of a padded text, where what
+      // is found is the end.
+      while (readable_ - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         // Signed, bytes from 0x80 up are below 0x20 too.
         const __m128i bad =
@@ -337,7 +343,7 @@ class JsonReader {
 #if defined(__SSE2__)
     special:
 #endif
-      if (p >= e_) fail(p, "unterminated string");
+      if (p >= e_) fail(e_, "unterminated string");
       const auto c = static_cast<unsigned char>(*p);
       if (c == '"') break;
       if (c < 0x20) fail(p, "control character in a string (write it as an escape)");
@@ -381,6 +387,7 @@ class JsonReader {
 
   const char* const b_;
   const char* const e_;
+  const char* const readable_;  // the end of what may be read
   PodBuffer<Token>& tokens_;
   const size_t keep_;
   size_t pushed_ = 0;
@@ -394,10 +401,10 @@ class JsonReader {
 using detail::kindOf;
 using detail::payload;
 
-void JsonDocument::parse(std::string_view text, size_t keep) {
+void JsonDocument::parse(std::string_view text, size_t keep, bool padded) {
   text_ = text;
   listed_ = firstDropped_ = 0;
-  detail::JsonReader reader(text, tokens_, keep);
+  detail::JsonReader reader(text, tokens_, keep, padded);
   reader.document();
   listed_ = reader.listed();
   firstDropped_ = reader.firstDropped();

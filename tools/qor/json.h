@@ -39,6 +39,11 @@ inline constexpr size_t kMaxLineValues = size_t{1} << 25;  // 33,554,432 values 
 // that walk a document.
 inline constexpr size_t kMaxDepth = 256;
 
+// Bytes past the end of a text that a reader told they are there may read
+// (never take as part of the text), so that a short string at the end of a
+// line is scanned sixteen bytes at a time like any other.
+inline constexpr size_t kJsonPadding = 16;
+
 // "the line is longer than 268435456 bytes", the refusal of a line over the limit.
 std::string lineTooLong();
 
@@ -248,8 +253,9 @@ class JsonDocument {
   // value is a list: the others are checked all the same, then dropped, so
   // that a long list costs the tokens of what is kept. root().items() walks
   // the kept ones; listed() counts them all; firstDropped() is where the
-  // first dropped one starts in the text.
-  void parse(std::string_view text, size_t keep);
+  // first dropped one starts in the text. `padded`: kJsonPadding bytes after
+  // the text may be read.
+  void parse(std::string_view text, size_t keep, bool padded = false);
   size_t listed() const { return listed_; }
   size_t firstDropped() const { return firstDropped_; }
   // One value at `at` of a text parsed before (a dropped item): where the
