@@ -524,44 +524,48 @@ char* escape(char* p, char16_t u) {
 // at end: its room is spare.
 static_assert(std::endian::native == std::endian::little, "the runs of units are read as words");
 
+// Four units at s as their four bytes at p, written whatever they are;
+// whether they are printable ASCII without a quote or a backslash, so that
+// each is its own byte.
+inline bool plainFour(const char16_t* s, char* p) {
+  uint64_t w;
+  std::memcpy(&w, s, 8);
+  constexpr uint64_t kOnes = 0x0001000100010001ull;
+  constexpr uint64_t kTops = 0x8000800080008000ull;
+  auto hasUnit = [&](uint64_t x) { return (x - kOnes) & ~x & kTops; };
+  const uint64_t wide = w & 0xFF80FF80FF80FF80ull;  // 0x80 and above
+  const uint64_t control = ~(w + 0x0060006000600060ull) & 0x0080008000800080ull;  // below 0x20
+  const uint32_t bytes = static_cast<uint32_t>(
+      (w & 0xFF) | ((w >> 8) & 0xFF00) | ((w >> 16) & 0xFF0000) | ((w >> 24) & 0xFF000000));
+  std::memcpy(p, &bytes, 4);
+  return (wide | control | hasUnit(w ^ (kOnes * '"')) | hasUnit(w ^ (kOnes * '\\'))) == 0;
+}
+
+#if defined(__SSE2__)
+// The same for eight units.
+inline bool plainEight(const char16_t* s, char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  // Above 0x7F or below 0x20: the distance from 0x20 beyond 0x5F.
+  const __m128i outside =
+      _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x20)), _mm_set1_epi16(0x5F));
+  const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')),
+                                       _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+  const __m128i bad = _mm_or_si128(outside, special);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
 char* writeUnits(char* p, TextView t, size_t& at, size_t end) {
   const char16_t* s = t.data() + at;
   const char16_t* const e = t.data() + end;
   const char16_t* const last = t.data() + t.size();
   while (s < e) {
 #if defined(__SSE2__)
-    // Eight units at a time while they are printable ASCII without a quote or
-    // a backslash: each is its own byte.
-    while (e - s >= 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-      // Above 0x7F or below 0x20: the distance from 0x20 beyond 0x5F.
-      const __m128i outside =
-          _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x20)), _mm_set1_epi16(0x5F));
-      const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')),
-                                           _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
-      const __m128i bad = _mm_or_si128(outside, special);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128())) != 0xFFFF) break;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
-      p += 8;
-      s += 8;
-    }
+    // Eight units at a time while each is its own byte, then four.
+    while (e - s >= 8 && plainEight(s, p)) p += 8, s += 8;
 #endif
-    // Four units at a time, the same way.
-    while (e - s >= 4) {
-      uint64_t w;
-      std::memcpy(&w, s, 8);
-      constexpr uint64_t kOnes = 0x0001000100010001ull;
-      constexpr uint64_t kTops = 0x8000800080008000ull;
-      auto hasUnit = [&](uint64_t x) { return (x - kOnes) & ~x & kTops; };
-      const uint64_t wide = w & 0xFF80FF80FF80FF80ull;  // 0x80 and above
-      const uint64_t control = ~(w + 0x0060006000600060ull) & 0x0080008000800080ull;  // below 0x20
-      if (wide | control | hasUnit(w ^ (kOnes * '"')) | hasUnit(w ^ (kOnes * '\\'))) break;
-      const uint32_t bytes = static_cast<uint32_t>(
-          (w & 0xFF) | ((w >> 8) & 0xFF00) | ((w >> 16) & 0xFF0000) | ((w >> 24) & 0xFF000000));
-      std::memcpy(p, &bytes, 4);
-      p += 4;
-      s += 4;
-    }
+    while (e - s >= 4 && plainFour(s, p)) p += 4, s += 4;
     if (s == e) break;
     // One at a time up to the next run.
     do {
@@ -617,7 +621,28 @@ void writeJsonString(JsonSink& out, TextView t) {
     // Most texts of a call: straight into the sink.
     char* p = out.room(kShort * kWidest + 2);
     *p++ = '"';
-    p = writeUnits(p, t, i, t.size());
+    // Most are plain: their runs of eight or four are written over one
+    // another, the last ending where the text does.
+    const char16_t* const s = t.data();
+    const size_t n = t.size();
+    bool plain;
+#if defined(__SSE2__)
+    if (n >= 8) {
+      plain = true;
+      for (size_t k = 0; k + 8 < n; k += 8) plain &= plainEight(s + k, p + k);
+      plain &= plainEight(s + n - 8, p + n - 8);
+    } else {
+      plain = n >= 4 && (plainFour(s, p) & plainFour(s + n - 4, p + n - 4));
+    }
+#else
+    plain = n >= 4 && n <= 8 && (plainFour(s, p) & plainFour(s + n - 4, p + n - 4));
+#endif
+    if (plain) {
+      p[n] = '"';
+      out.commit(p + n + 1);
+      return;
+    }
+    p = writeUnits(p, t, i, n);
     *p++ = '"';
     out.commit(p);
     return;
