@@ -132,6 +132,64 @@ class JsonReader {
     if (skipBlanks(p) != e_) fail(skipBlanks(p), "unexpected text after the value");
   }
 
+  // The common line, a list of strings, numbers, true, false and null, read
+  // without the machinery of nesting. False, with the reader as it was made,
+  // for any other text (a list with more than the items kept, or with
+  // anything else, or followed by more): the whole reader reads it, and
+  // finds its error where this one would have. An error in a string or a
+  // number is the one the whole reader would find first, and is thrown.
+  bool flatList() {
+    if (static_cast<size_t>(e_ - b_) > kMaxLineBytes) throw JsonError(lineTooLong());
+    tokens_.clear();
+    const char* p = skipBlanks(b_);
+    if (p >= e_ || *p != '[') return false;
+    push(kArray, 0, p);
+    p = skipBlanks(p + 1);
+    for (;;) {
+      if (listed_ == keep_) return undo();
+      switch (p < e_ ? *p : '\0') {
+        case '"':
+          p = string(p);
+          break;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+          p = number(p);
+          break;
+        case 't':
+          if (!literal(p, "true", kTrue)) return undo();
+          break;
+        case 'f':
+          if (!literal(p, "false", kFalse)) return undo();
+          break;
+        case 'n':
+          if (!literal(p, "null", kNull)) return undo();
+          break;
+        default:
+          return undo();
+      }
+      ++listed_;
+      p = skipBlanks(p);
+      if (p < e_ && *p == ',') {
+        p = skipBlanks(p + 1);
+        continue;
+      }
+      if (p < e_ && *p == ']') break;
+      return undo();
+    }
+    if (skipBlanks(p + 1) != e_) return undo();
+    tokens_[0].info = info(kArray, static_cast<uint32_t>(tokens_.size()));
+    return true;
+  }
+
   // One item of a list at `at`; where the next one starts.
   size_t item(size_t at) {
     const char* p = skipBlanks(parseValue(skipBlanks(b_ + at)));
@@ -236,6 +294,11 @@ class JsonReader {
     if (p >= e_ || *p != ':') fail(p, "expected ':'");
     p = skipBlanks(p + 1);
     goto next;
+  }
+
+  bool undo() {
+    pushed_ = listed_ = 0;
+    return false;
   }
 
   [[noreturn, gnu::noinline, gnu::cold]] void fail(const char* at, const char* what) const {
@@ -405,7 +468,7 @@ void JsonDocument::parse(std::string_view text, size_t keep, bool padded) {
   text_ = text;
   listed_ = firstDropped_ = 0;
   detail::JsonReader reader(text, tokens_, keep, padded);
-  reader.document();
+  if (!reader.flatList()) reader.document();
   listed_ = reader.listed();
   firstDropped_ = reader.firstDropped();
 }
