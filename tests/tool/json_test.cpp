@@ -264,6 +264,13 @@ TEST(ToolJson, RefusalsNameTheColumn) {
       {"\"" + std::string(33, 'a') + "\xFF\"", "Invalid JSON at column 35: invalid UTF-8"},
       {"\"" + std::string(40, 'a'), "Invalid JSON at column 42: unterminated string"},
       {"[12345678901, -9]x", "Invalid JSON at column 18: unexpected text after the value"},
+      // A call's flat list and what ends it early.
+      {R"(["a",tru])", "Invalid JSON at column 6: expected a value"},
+      {R"(["a" "b"])", "Invalid JSON at column 6: expected ',' or ']'"},
+      {R"(["a",1]])", "Invalid JSON at column 8: unexpected text after the value"},
+      {"[\"a\",\"b\x01\"]", "Invalid JSON at column 8: control character in a string (write it as an escape)"},
+      {R"(["a",-])", "Invalid JSON at column 7: expected a digit"},
+      {R"(["a",1,{"b":]])", "Invalid JSON at column 13: expected a value"},
       // 257 lists deep are read; a value inside the 257th is one too deep.
       {deep, "Invalid JSON at column 258: nested too deeply"},
       {"1e999", "number out of range: 1e999"},
@@ -483,12 +490,49 @@ TEST(ToolJson, ListsKeepTheirFirstItems) {
   EXPECT_EQ(rest, (std::vector<std::string>{"[2,", "{\"$", "\"\\u"}));
   EXPECT_EQ(fromJson(item), Variant(u"A"));
 
+  // So may a flat one.
+  const std::string flat = R"(["a", 1, "b", 2])";
+  doc.parse(flat, 2);
+  EXPECT_EQ(doc.listed(), 4u);
+  EXPECT_EQ(doc.root().size(), 2u);
+  EXPECT_EQ(doc.firstDropped(), flat.find("\"b\""));
+
   // Dropped items are still checked.
   try {
     doc.parse(R"(["a",1,[2,3}])", 1);
     ADD_FAILURE() << "read";
   } catch (const JsonError& e) {
     EXPECT_STREQ(e.what(), "Invalid JSON at column 12: expected ',' or ']'");
+  }
+}
+
+// A reader told that bytes after the text may be read never takes them as
+// part of it, whatever they are.
+TEST(ToolJson, PaddedTextsEndWhereTheySay) {
+  const struct {
+    std::string text;
+    const char* message;  // nullptr: read
+  } cases[] = {
+      {R"(["ab)", "Invalid JSON at column 5: unterminated string"},
+      {R"(["ab", "c)", "Invalid JSON at column 10: unterminated string"},
+      {"[\"" + std::string(30, 'a'), "Invalid JSON at column 33: unterminated string"},
+      {R"(["ab"])", nullptr},
+  };
+  for (const auto& c : cases) {
+    // What follows would end the string, or run on as more of it.
+    for (const std::string after : {"\"]", ""}) {
+      SCOPED_TRACE(c.text + after);
+      const std::string buffer = c.text + after + std::string(kJsonPadding, 'x');
+      JsonDocument doc;
+      try {
+        doc.parse(std::string_view(buffer.data(), c.text.size()), 10, true);
+        EXPECT_EQ(c.message, nullptr);
+        EXPECT_EQ(fromJson(doc.root().front()), Variant(u"ab"));
+      } catch (const JsonError& e) {
+        ASSERT_NE(c.message, nullptr) << e.what();
+        EXPECT_STREQ(e.what(), c.message);
+      }
+    }
   }
 }
 
