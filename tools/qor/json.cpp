@@ -766,8 +766,11 @@ char* shortestFixed(char* out, double d) {
       if (found == 0) continue;
       if (found > 1) return nullptr;  // a tie: to_chars takes the nearest
     }
-    char digits[20];
-    const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
+    // The digits are copied in pieces of a fixed size, which the compiler
+    // makes a few moves: out has room for them (64 bytes), and digits past n
+    // are zeros, never kept.
+    char digits[40] = {};
+    const int n = static_cast<int>(std::to_chars(digits, digits + 20, m).ptr - digits);
     // Fixed notation only where it is not longer than scientific.
     const int exp10 = n - 1 - k;
     int significant = n;
@@ -778,23 +781,23 @@ char* shortestFixed(char* out, double d) {
     if (fixed > scientific) return nullptr;
     if (d < 0) *out++ = '-';
     if (k == 0) {
-      std::memcpy(out, digits, static_cast<size_t>(n));
+      std::memcpy(out, digits, 20);
       return out + n;
     }
     if (n > k) {
       // whole.fraction
-      std::memcpy(out, digits, static_cast<size_t>(n - k));
+      std::memcpy(out, digits, 20);
       out += n - k;
       *out++ = '.';
-      std::memcpy(out, digits + n - k, static_cast<size_t>(k));
+      std::memcpy(out, digits + n - k, 20);
       return out + k;
     }
     // 0.000digits
     *out++ = '0';
     *out++ = '.';
-    std::memset(out, '0', static_cast<size_t>(k - n));
+    std::memset(out, '0', 20);
     out += k - n;
-    std::memcpy(out, digits, static_cast<size_t>(n));
+    std::memcpy(out, digits, 20);
     return out + n;
   }
   return nullptr;
