@@ -65,6 +65,7 @@ void Answerer::trim() {
   if (name_.capacity() > 4096) Text().swap(name_);
   args_.clear();
   args_.shrink_to_fit();
+  argc_ = 0;
 }
 
 void Answerer::answer(std::string_view line, std::string& out, bool padded) {
@@ -76,6 +77,7 @@ void Answerer::answer(std::string_view line, std::string& out, bool padded) {
     // while reading the line or writing its answer.
     out.resize(mark);
     args_.clear();
+    argc_ = 0;
     trim();
     if (!called_) return refuse(kOutOfMemory, errorDescription(kOutOfMemory), out);
     writeError(out, kOutOfMemory, errorDescription(kOutOfMemory));
@@ -83,7 +85,7 @@ void Answerer::answer(std::string_view line, std::string& out, bool padded) {
 }
 
 void Answerer::answerOrThrow(std::string_view line, std::string& out, bool padded) {
-  args_.clear();
+  argc_ = 0;
   called_ = false;
   const size_t held = heldArguments();
   size_t count = 0;  // the arguments on the line
@@ -100,7 +102,8 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out, bool padde
       const JsonValue::Items items = call.items();
       for (auto a = ++items.begin(); a != items.end(); ++a) {
         ++count;
-        fromJson(*a, args_.emplace_back());
+        if (argc_ == args_.size()) args_.emplace_back();
+        fromJson(*a, args_[argc_++]);
       }
       // The others are read one at a time, for their errors only.
       Variant dropped;
@@ -125,13 +128,14 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out, bool padde
   const size_t start = out.size();
   JsonSink sink(out);
   try {
+    const std::span<Variant> args(args_.data(), argc_);
     const dispatch::Member* member = dispatch::find(name_);
     Variant result;
     bool done;
     if (member) {
-      done = dispatch::tryCall(object_, *member, args_, result, error_);
+      done = dispatch::tryCall(object_, *member, args, result, error_);
     } else if (const CollectionMember* c = findCollectionMember(name_)) {
-      const std::optional<AutomationError> e = collection_.call(*c, args_, result);
+      const std::optional<AutomationError> e = collection_.call(*c, args, result);
       done = !e;
       if (e) error_ = {e->number(), false, e->what()};
     } else {
@@ -155,12 +159,17 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out, bool padde
     writeError(sink, 51, std::string("Internal error: ") + e.what());
   }
   sink.literal(",\"byref\":[");
-  for (size_t i = 0; i < args_.size(); ++i) {
+  for (size_t i = 0; i < argc_; ++i) {
     if (i) sink.put(',');
     writeVariant(sink, args_[i]);
+    // Only a text is kept for its storage: an object or an array goes now,
+    // as when the line is done with it.
+    Variant::Storage& st = args_[i].storage();
+    if (std::holds_alternative<Variant::Object>(st) || std::holds_alternative<ArrayBox>(st))
+      st.emplace<std::monostate>();
   }
   // The member was not called with more: the others go back as they came.
-  for (size_t at = call_.firstDropped(), i = args_.size(); i < count; ++i) {
+  for (size_t at = call_.firstDropped(), i = argc_; i < count; ++i) {
     at = rest_.parseItem(line, at);
     sink.put(',');
     writeVariant(sink, fromJson(rest_.root()));

@@ -38,7 +38,10 @@ class Answerer {
   JsonDocument call_;
   JsonDocument rest_;  // an argument past those a member can take
   Text name_;
+  // The arguments of the line are the first argc_; the others are kept from
+  // earlier lines, so that their storage is used again.
   std::vector<Variant> args_;
+  size_t argc_ = 0;
   dispatch::CallError error_;  // of the last call that failed, kept to reuse its storage
   bool called_ = false;  // whether the line got as far as the call
 };

@@ -411,8 +411,15 @@ void fromJson(JsonValue j, Variant& into) {
   // A text straight into the variant's own storage; a short whole number
   // without a decimal reader.
   int32_t whole;
-  if (j.is(K::String))
-    j.appendText(into.storage().emplace<Text>());
+  if (j.is(K::String)) {
+    // A text it held keeps its storage.
+    Text* t = std::get_if<Text>(&into.storage());
+    if (t)
+      t->clear();
+    else
+      t = &into.storage().emplace<Text>();
+    j.appendText(*t);
+  }
   else if (j.shortWhole(whole))
     into.storage().emplace<int32_t>(whole);
   else
