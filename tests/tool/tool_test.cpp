@@ -103,6 +103,13 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"--batch", "[\"Usr_God\",\"abc\"]\n[\"Usr_God\"]\n",
        "{\"result\":{\"$\":\"empty\"},\"byref\":[\"abc\"]}\n{\"result\":\"abc\",\"byref\":[]}\n",
        "", 0},
+      // Each line's arguments are its own: a shorter text where a longer one
+      // was, fewer arguments than the line before.
+      {"--batch", "[\"MettiADes\",\"abcdefghij\",12]\n[\"MettiADes\",\"ab\",3]\n[\"MettiADes\",7]\n",
+       "{\"result\":\"  abcdefghij\",\"byref\":[\"abcdefghij\",12]}\n"
+       "{\"result\":\" ab\",\"byref\":[\"ab\",3]}\n"
+       "{\"error\":{\"number\":449,\"description\":\"Argument not optional\"},\"byref\":[7]}\n",
+       "", 0},
       // A byte order mark before the first line, line ends of CR LF, a last
       // line without its end.
       {"--batch", "\xEF\xBB\xBF[\"MettiADes\",\"ab\",4]\r\n[\"MettiADes\",\"cd\",3]",

@@ -95,8 +95,7 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out, bool padde
     if (!call.is(JsonValue::Kind::Array) || call.empty() ||
         !call.front().is(JsonValue::Kind::String))
       throw JsonError("a call is a JSON array [\"Name\", arg, ...]");
-    name_.clear();
-    call.front().appendText(name_);
+    call.front().assignText(name_);
     // An argument's error says which argument it is.
     try {
       const JsonValue::Items items = call.items();

@@ -499,19 +499,26 @@ bool JsonValue::shortWhole(int32_t& out) const {
 
 Text JsonValue::text() const {
   Text out;
-  appendText(out);
+  assignText(out);
   return out;
 }
 
-void JsonValue::appendText(Text& out) const {
+void JsonValue::assignText(Text& out) const {
   const detail::Token& t = token();
   const size_t units = t.info & detail::kUnits;
-  const size_t at = out.size();
-  out.resize(at + units);
+  // Growing fills the new units before they are written; shrinking only
+  // moves the end, so it comes after.
+  if (out.size() < units) out.resize(units);
+  unitsInto(out.data());
+  out.resize(units);
+}
+
+void JsonValue::unitsInto(char16_t* d) const {
+  const detail::Token& t = token();
+  const size_t units = t.info & detail::kUnits;
   const char* src = doc_->text_.data() + t.at + 1;
-  if (!(t.info & detail::kPlain)) return detail::decode(doc_->text_, t.at + 1, out.data() + at);
+  if (!(t.info & detail::kPlain)) return detail::decode(doc_->text_, t.at + 1, d);
   // ASCII, one unit a byte.
-  char16_t* d = out.data() + at;
   size_t n = units;
 #if defined(__SSE2__)
   // Eight at a time; the last eight end where the text does, over some

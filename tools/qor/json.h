@@ -145,9 +145,10 @@ class JsonValue {
   // A number of at most nine digits and no fraction or exponent, its value
   // at once; false for any other value.
   bool shortWhole(int32_t& out) const;
-  // A string's text, or appended to one.
+  // A string's text, or in place of what a text held, its storage used
+  // again.
   Text text() const;
-  void appendText(Text& out) const;
+  void assignText(Text& out) const;
   // Whether a string is exactly the given ASCII word.
   bool equals(std::string_view ascii) const;
 
@@ -197,6 +198,8 @@ class JsonValue {
   friend class JsonMembers;
   JsonValue(const JsonDocument* d, uint32_t i) : doc_(d), i_(i) {}
   inline const detail::Token& token() const;
+  // A string's units at d, which has room for them.
+  void unitsInto(char16_t* d) const;
   // The index of the token after this value.
   uint32_t after() const {
     const detail::Token& t = token();

@@ -414,11 +414,7 @@ void fromJson(JsonValue j, Variant& into) {
   if (j.is(K::String)) {
     // A text it held keeps its storage.
     Text* t = std::get_if<Text>(&into.storage());
-    if (t)
-      t->clear();
-    else
-      t = &into.storage().emplace<Text>();
-    j.appendText(*t);
+    j.assignText(t ? *t : into.storage().emplace<Text>());
   }
   else if (j.shortWhole(whole))
     into.storage().emplace<int32_t>(whole);
