@@ -268,7 +268,8 @@ TEST(ToolJson, RefusalsNameTheColumn) {
       {R"(["a",tru])", "Invalid JSON at column 6: expected a value"},
       {R"(["a" "b"])", "Invalid JSON at column 6: expected ',' or ']'"},
       {R"(["a",1]])", "Invalid JSON at column 8: unexpected text after the value"},
-      {"[\"a\",\"b\x01\"]", "Invalid JSON at column 8: control character in a string (write it as an escape)"},
+      {"[\"a\",\"b\x01\"]",
+       "Invalid JSON at column 8: control character in a string (write it as an escape)"},
       {R"(["a",-])", "Invalid JSON at column 7: expected a digit"},
       {R"(["a",1,{"b":]])", "Invalid JSON at column 13: expected a value"},
       // 257 lists deep are read; a value inside the 257th is one too deep.

@@ -105,7 +105,8 @@ TEST_F(ToolProcess, CallsAndAnswers) {
        "", 0},
       // Each line's arguments are its own: a shorter text where a longer one
       // was, fewer arguments than the line before.
-      {"--batch", "[\"MettiADes\",\"abcdefghij\",12]\n[\"MettiADes\",\"ab\",3]\n[\"MettiADes\",7]\n",
+      {"--batch",
+       "[\"MettiADes\",\"abcdefghij\",12]\n[\"MettiADes\",\"ab\",3]\n[\"MettiADes\",7]\n",
        "{\"result\":\"  abcdefghij\",\"byref\":[\"abcdefghij\",12]}\n"
        "{\"result\":\" ab\",\"byref\":[\"ab\",3]}\n"
        "{\"error\":{\"number\":449,\"description\":\"Argument not optional\"},\"byref\":[7]}\n",
