@@ -146,36 +146,7 @@ class JsonReader {
     push(kArray, 0, p);
     p = skipBlanks(p + 1);
     for (;;) {
-      if (listed_ == keep_) return undo();
-      switch (p < e_ ? *p : '\0') {
-        case '"':
-          p = string(p);
-          break;
-        case '-':
-        case '0':
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case '5':
-        case '6':
-        case '7':
-        case '8':
-        case '9':
-          p = number(p);
-          break;
-        case 't':
-          if (!literal(p, "true", kTrue)) return undo();
-          break;
-        case 'f':
-          if (!literal(p, "false", kFalse)) return undo();
-          break;
-        case 'n':
-          if (!literal(p, "null", kNull)) return undo();
-          break;
-        default:
-          return undo();
-      }
+      if (listed_ == keep_ || !scalar(p)) return undo();
       ++listed_;
       p = skipBlanks(p);
       if (p < e_ && *p == ',') {
@@ -231,32 +202,8 @@ class JsonReader {
           goto after;
         }
         goto next;
-      case '"':
-        p = string(p);
-        goto after;
-      case 't':
-        if (literal(p, "true", kTrue)) goto after;
-        break;
-      case 'f':
-        if (literal(p, "false", kFalse)) goto after;
-        break;
-      case 'n':
-        if (literal(p, "null", kNull)) goto after;
-        break;
-      case '-':
-      case '0':
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-      case '7':
-      case '8':
-      case '9':
-        p = number(p);
-        goto after;
       default:
+        if (scalar(p)) goto after;
         break;
     }
     fail(p, p >= e_ ? "expected a value, found the end of the line" : "expected a value");
@@ -294,6 +241,37 @@ class JsonReader {
     if (p >= e_ || *p != ':') fail(p, "expected ':'");
     p = skipBlanks(p + 1);
     goto next;
+  }
+
+  // A string, a number, true, false or null at p, read, p past it; false
+  // for any other text, p where it was.
+  [[gnu::always_inline]] bool scalar(const char*& p) {
+    switch (p < e_ ? *p : '\0') {
+      case '"':
+        p = string(p);
+        return true;
+      case '-':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        p = number(p);
+        return true;
+      case 't':
+        return literal(p, "true", kTrue);
+      case 'f':
+        return literal(p, "false", kFalse);
+      case 'n':
+        return literal(p, "null", kNull);
+      default:
+        return false;
+    }
   }
 
   bool undo() {
