@@ -28,11 +28,8 @@ namespace {
 // digits are ax taken to 15 significant digits, for the reason the text form
 // gives for its own short road, and the decimals leave them as they are.
 bool wholeAtDecimals(double ax, int decimals, RoundedDigits& r) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (decimals < 0 || decimals > 22) return false;
-  const double y = ax * kPow10[decimals];
+  const double y = ax * kExactPowersOfTen[decimals];
   if (!(y < 1e15)) return false;
   uint64_t whole = static_cast<uint64_t>(y);
   if (static_cast<double>(whole) != y || whole == 0) return false;

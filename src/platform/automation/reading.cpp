@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/automation/hex_digit.h"
+#include "platform/automation/significant.h"
 #include "qor/automation.h"
 
 namespace qor {
@@ -68,9 +69,6 @@ NumberRead readHex(TextView t, size_t i, double& out) {
 // digits, a separator that is a digit, a blank or also the group separator)
 // is left to the full reader.
 bool readPlain(TextView t, double& out, const Regional& r) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char16_t* p = t.data();
   const char16_t* end = p + t.size();
   bool negative = false;
@@ -86,7 +84,7 @@ bool readPlain(TextView t, double& out, const Regional& r) {
     fraction = static_cast<int>(p - start);
   }
   if (digits == 0 || digits > 19 || m >= (uint64_t{1} << 53) || fraction > 22) return false;
-  double v = static_cast<double>(m) / kPow10[fraction];
+  double v = static_cast<double>(m) / kExactPowersOfTen[fraction];
   out = negative ? -v : v;
   return true;
 }
