@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <bit>
 #include <cstdint>
 
@@ -116,6 +119,15 @@ TEST(Calendar, TimeRoundedToTheSecond) {
   EXPECT_TRUE(early.serialDay == -2 && early.day == 28 && early.hour == 0);
   const DateParts half = partsFromSerial(39076 + 0.4 / 86400);
   EXPECT_TRUE(half.serialDay == 39076 && half.second == 0);
+}
+
+// A raw serial far outside every date (a host may pass any double as a date)
+// is taken as the farthest day on its side: no undefined conversion.
+TEST(Calendar, SerialsNoDateHasAreTheFarthestDay) {
+  EXPECT_EQ(partsFromSerial(-6.37275e116).serialDay, -500000000000);
+  EXPECT_EQ(partsFromSerial(1e300).serialDay, 500000000000);
+  EXPECT_EQ(partsFromSerial(std::numeric_limits<double>::infinity()).serialDay, 500000000000);
+  EXPECT_EQ(partsFromSerial(std::nan("")).serialDay, 0);
 }
 
 }  // namespace

@@ -124,6 +124,25 @@ TEST_F(Dispatch, TryCallReportsErrorsAsValues) {
   EXPECT_EQ(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), many, result)->number(), 450);
 }
 
+// The form a batch keeps from call to call: a standard description is the
+// error table's, a description of the member's own comes back whole, and a
+// success after a failure leaves the result.
+TEST_F(Dispatch, TryCallIntoAKeptCallError) {
+  dispatch::CallError error;
+  Variant result;
+  std::vector<Variant> none;
+  ASSERT_FALSE(dispatch::tryCall(obj, *dispatch::find(u"GetWinKey"), none, result, error));
+  EXPECT_EQ(error.number, 445);
+  EXPECT_EQ(error.description(), "The product key is not available on this platform");
+  std::vector<Variant> bad{Variant(u"x"), Variant(-1)};
+  ASSERT_FALSE(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), bad, result, error));
+  EXPECT_EQ(error.number, 5);
+  EXPECT_EQ(error.description(), "Invalid procedure call or argument");
+  std::vector<Variant> good{Variant(u"x"), Variant(3)};
+  ASSERT_TRUE(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), good, result, error));
+  EXPECT_EQ(result, Variant(u"  x"));
+}
+
 TEST_F(Dispatch, PropertiesGetAndLet) {
   std::vector<Variant> set{Variant(u"admin")};
   call(u"Usr_God", set);

@@ -72,7 +72,15 @@ bool isValidDate(int64_t year, int month, int day) {
   return year >= 100 && year <= 9999 && day >= 1 && day <= daysInMonth(year, month);
 }
 
+// Far beyond the dates of the automation range (about 3.65 million days
+// either side), and near enough that its year still fits an int.
+constexpr double kFarthestDay = 5e11;
+
 DateParts partsFromSerial(double serial) {
+  // A serial no date can have (a host's raw value, not a date the runtime
+  // made) is taken as the farthest day on its side, or day 0 when it is not
+  // a number, so that converting it stays defined.
+  if (!(std::fabs(serial) < kFarthestDay)) serial = std::isnan(serial) ? 0 : std::copysign(kFarthestDay, serial);
   const double whole = std::trunc(serial);
   const double frac = std::fabs(serial - whole);
   auto secs = static_cast<int64_t>(std::llround(frac * kSecondsPerDay));
