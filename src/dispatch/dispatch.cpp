@@ -70,6 +70,18 @@ inline bool sameUnits(const char16_t* a, const char16_t* b, size_t n) noexcept {
   return true;
 }
 
+// Units 4 to n - 4 of two names of n > 8 units: up to sixteen units, two
+// overlapping words.
+inline bool sameMiddle(const char16_t* a, const char16_t* b, size_t n) noexcept {
+  if (n > 16) return sameUnits(a + 4, b + 4, n - 8);
+  uint64_t x1, y1, x2, y2;
+  std::memcpy(&x1, a + 4, 8);
+  std::memcpy(&y1, b + 4, 8);
+  std::memcpy(&x2, a + n - 8, 8);
+  std::memcpy(&y2, b + n - 8, 8);
+  return ((x1 ^ y1) | (x2 ^ y2)) == 0;
+}
+
 struct FoldEq {
   bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
     if (a.size() != b.size()) return false;
@@ -100,7 +112,7 @@ class NameTable {
       const Slot& s = slots_[i];
       // An empty slot has the key of the empty name, and no member.
       if (s.a == k.a && s.b == k.b && s.n == k.n &&
-          (k.n <= 8 || sameUnits(s.member->name + 4, name.data() + 4, k.n - 8)))
+          (k.n <= 8 || sameMiddle(s.member->name, name.data(), k.n)))
         return s.member;
       if (!s.member) return nullptr;
       if (s.hash == h && FoldEq{}(std::u16string_view(s.member->name, s.n), name)) return s.member;

@@ -23,16 +23,46 @@ Checked<double> finiteValue(const Variant& N) {
   return v;
 }
 
+// A field's picture, on the stack for the widths reports use: building it
+// in a text cost an allocation on every call.
+class Picture {
+ public:
+  Picture() = default;
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  void assign(size_t n, char16_t c) {
+    if (n <= kOnStack) {
+      data_ = stack_;
+    } else {
+      heap_.resize(n);
+      data_ = heap_.data();
+    }
+    std::fill_n(data_, n, c);
+    size_ = n;
+  }
+  char16_t& operator[](size_t i) { return data_[i]; }
+  char16_t* begin() { return data_; }
+  size_t size() const { return size_; }
+  operator TextView() const { return TextView(data_, size_); }
+
+ private:
+  static constexpr size_t kOnStack = 64;
+  char16_t stack_[kOnStack];
+  Text heap_;
+  char16_t* data_ = stack_;
+  size_t size_ = 0;
+};
+
 // The picture of a field of Lun characters with Dec decimals: the whole part
 // is "#" places ending in one "0", then "." and Dec "0" places. wholeLength
 // receives the length of the whole part.
-Checked<Text> fieldPicture(int Lun, int Dec, int& wholeLength) {
+Checked<void> fieldPicture(Picture& p, int Lun, int Dec, int& wholeLength) {
   wholeLength = Dec == 0 ? Lun : Lun - Dec - 1;
   if (Dec < 0 || wholeLength < 1) return Failure{kInvalidCall};
-  Text p(static_cast<size_t>(wholeLength + (Dec != 0 ? Dec + 1 : 0)), u'0');
+  p.assign(static_cast<size_t>(wholeLength + (Dec != 0 ? Dec + 1 : 0)), u'0');
   std::fill_n(p.begin(), wholeLength - 1, u'#');
   if (Dec != 0) p[static_cast<size_t>(wholeLength)] = u'.';
-  return p;
+  return {};
 }
 
 // The warning both formatters show when the width cannot hold the decimals;
@@ -49,7 +79,7 @@ Checked<void> formatError(Text& out, Platform& platform, const Variant& N, bool 
 }
 
 // A "'" every three digit places of the whole part, from the right.
-void putGroupMarks(Text& picture, int wholeLength) {
+void putGroupMarks(Picture& picture, int wholeLength) {
   for (int pos = wholeLength - 3; pos >= 1; pos -= 4)
     picture[static_cast<size_t>(pos - 1)] = kGroupMark;
 }
@@ -72,9 +102,8 @@ Checked<void> FmtNum(Cl_QOR& q, Text& t, const Variant& N, int16_t Lun, int16_t 
   const bool zero = N.isNull() || N.isEmpty() || (N.isText() && N.text().empty());
   if (Dec >= 1 && Lun < Dec + 2) return formatError(t, q.platform(), N, zero, u"0000000000Z.ZZZ");
   int wholeLength = 0;
-  Checked<Text> field = fieldPicture(Lun, Dec, wholeLength);
-  if (field.failed()) return field.failure();
-  Text& picture = field.value();
+  Picture picture;
+  if (Checked<void> field = fieldPicture(picture, Lun, Dec, wholeLength); field.failed()) return field;
   const Checked<double> value = zero ? Checked<double>(0.0) : finiteValue(N);
   if (value.failed()) return value.failure();
   const double v = value.value();
@@ -147,9 +176,8 @@ Checked<void> FmtNumOld(Cl_QOR& q, Text& t, const Variant& N, int16_t Lun, int16
   const bool zero = N.isNull() || N.isEmpty();
   if (dec >= 1 && Lun < dec + 2) return formatError(t, q.platform(), N, zero, u"00000000000.00000");
   int wholeLength = 0;
-  Checked<Text> field = fieldPicture(Lun, dec, wholeLength);
-  if (field.failed()) return field.failure();
-  Text& picture = field.value();
+  Picture picture;
+  if (Checked<void> field = fieldPicture(picture, Lun, dec, wholeLength); field.failed()) return field;
   // The empty text is not taken as zero here: it fails as a number.
   const Checked<double> value = zero ? Checked<double>(0.0) : finiteValue(N);
   if (value.failed()) return value.failure();

@@ -1,9 +1,13 @@
 #include "numbers/picture.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 #include "platform/automation/significant.h"
 
@@ -17,10 +21,38 @@ bool isDigitPlace(char16_t c) { return c == u'#' || c == u'0'; }
 
 }  // namespace
 
+namespace {
+
+// The short road of a value with no more decimals than the picture: when
+// ax * 10^decimals is a whole number N below 10^15 (10^decimals exact), N's
+// digits are ax taken to 15 significant digits, for the reason the text form
+// gives for its own short road, and the decimals leave them as they are.
+bool wholeAtDecimals(double ax, int decimals, RoundedDigits& r) {
+  if (decimals < 0 || decimals > 22) return false;
+  const double y = ax * kExactPowersOfTen[decimals];
+  if (!(y < 1e15)) return false;
+  uint64_t whole = static_cast<uint64_t>(y);
+  if (static_cast<double>(whole) != y || whole == 0) return false;
+  int len = 1;
+  for (uint64_t p = 10; len < 15 && whole >= p; p *= 10) ++len;
+  for (int i = len - 1; i >= 0; --i, whole /= 10) r.d[i] = static_cast<char>('0' + whole % 10);
+  int n = len;
+  while (r.d[n - 1] == '0') --n;
+  r.n = n;
+  r.exp10 = len - 1 - decimals;
+  return true;
+}
+
+}  // namespace
+
 RoundedDigits roundForPicture(double x, int decimals) {
   RoundedDigits r;
   if (x == 0) return r;
   double ax = std::fabs(x);
+  if (wholeAtDecimals(ax, decimals, r)) {
+    r.negative = x < 0;
+    return r;
+  }
 
   SignificantDigits g = significantDigits(ax, kSignificant);
   std::memcpy(r.d, g.d, static_cast<size_t>(g.n));
@@ -65,90 +97,174 @@ RoundedDigits roundForPicture(double x, int decimals) {
 
 namespace {
 
-void appendLayout(Text& out, double x, TextView picture, const Regional& reg) {
-  if (!std::isfinite(x)) raise(kOverflow);
-  size_t dot = picture.find(u'.');
-  TextView wholePic = picture.substr(0, dot);
-  TextView fracPic = dot == TextView::npos ? TextView() : picture.substr(dot + 1);
+// The picture taken apart once: where the "." is and how many digit places
+// stand on each side of it. A picture is plain when it has digit places only,
+// every "#" before every "0" in the whole part and only "0" after the "."
+// (the fields of the formatters): its layout follows from the counts alone.
+struct PictureShape {
+  TextView whole, fraction;
+  bool hasPoint = false;
+  bool plain = true;
+  int places = 0;     // digit places before the "."
+  int zeros = 0;      // "0" places before the "."
+  int decimals = 0;   // digit places after it
+};
 
-  int decimals = 0;
-  for (char16_t c : fracPic) decimals += isDigitPlace(c);
-  int places = 0;
-  for (char16_t c : wholePic) places += isDigitPlace(c);
+PictureShape shapeOf(TextView picture) {
+  PictureShape s;
+  const char16_t* p = picture.data();
+  const char16_t* end = p + picture.size();
+  const char16_t* q = p;
+  for (; q != end; ++q) {
+    const char16_t c = *q;
+    if (c == u'0') {
+      ++s.zeros;
+    } else if (c == u'#') {
+      s.plain = s.plain && s.zeros == 0;
+    } else if (c == u'.') {
+      break;
+    } else {
+      s.plain = false;
+    }
+  }
+  s.whole = TextView(p, static_cast<size_t>(q - p));
+  if (q != end) {
+    s.hasPoint = true;
+    const char16_t* f = q + 1;
+    for (q = f; q != end; ++q) {
+      s.decimals += isDigitPlace(*q);
+      s.plain = s.plain && *q == u'0';
+    }
+    s.fraction = TextView(f, static_cast<size_t>(end - f));
+  }
+  s.places = static_cast<int>(s.whole.size());
+  if (!s.plain) {
+    s.places = 0;
+    for (char16_t c : s.whole) s.places += isDigitPlace(c);
+  }
+  return s;
+}
 
-  RoundedDigits g = roundForPicture(x, decimals);
-  int wholeDigits = g.isZero() || g.exp10 < 0 ? 0 : g.exp10 + 1;
-
-  // Every character of the picture gives at most one, the first digit place
-  // the digits that do not fit, and the sign one more.
-  size_t base = out.size();
-  out.resize(base + picture.size() + 2 +
-             static_cast<size_t>(wholeDigits > places ? wholeDigits - places : 0));
-  char16_t* w = out.data() + base;
+// The layout of a plain picture, right-aligned in `width` places: its length
+// is known before a character is written, so it goes straight into the result.
+Text layOutPlain(const PictureShape& s, const RoundedDigits& g, int width, char16_t decimal) {
+  const int wholeDigits = g.isZero() || g.exp10 < 0 ? 0 : g.exp10 + 1;
+  // The "0" places are the lowest ones, so the whole part shows every place
+  // below the higher of the digits and the "0" places.
+  const int shown = std::max(wholeDigits, s.zeros);
+  const size_t len = static_cast<size_t>(g.negative + shown + (s.hasPoint ? 1 + s.decimals : 0));
+  const size_t pad = static_cast<int64_t>(len) < width ? static_cast<size_t>(width) - len : 0;
+  Text out(pad + len, u' ');
+  char16_t* w = out.data() + pad;
   if (g.negative) *w++ = u'-';
+  for (int i = wholeDigits; i < shown; ++i) *w++ = u'0';
+  const int n = g.n;
+  const char* d = g.d;
+  for (int i = 0; i < wholeDigits; ++i) *w++ = static_cast<char16_t>(i < n ? d[i] : '0');
+  if (s.hasPoint) {
+    *w++ = decimal;
+    // The place 10^-j has the index exp10 + j.
+    for (int j = 1; j <= s.decimals; ++j) {
+      const int i = g.exp10 + j;
+      *w++ = static_cast<char16_t>(i >= 0 && i < n ? d[i] : '0');
+    }
+  }
+  return out;
+}
 
-  auto digit = [&](int place) { return static_cast<char16_t>(g.digitAt(place)); };
-  // k is the place (power of ten) of the digit place being written.
-  int k = places - 1;
-  for (char16_t c : wholePic) {
+// The most characters the layout can take: every character of the picture
+// gives at most one, the first digit place also the whole digits that do not
+// fit, and the sign one more.
+size_t roomFor(const PictureShape& s, size_t pictureSize, const RoundedDigits& g, int& wholeDigits) {
+  wholeDigits = g.isZero() || g.exp10 < 0 ? 0 : g.exp10 + 1;
+  return pictureSize + 1 + static_cast<size_t>(wholeDigits > s.places ? wholeDigits - s.places : 0);
+}
+
+// Writes the layout from w on and returns where it ends.
+char16_t* writeLayout(char16_t* w, const PictureShape& s, const RoundedDigits& g, int wholeDigits,
+                      char16_t decimal) {
+  if (g.negative) *w++ = u'-';
+  const char* d = g.d;
+  const int n = g.n;
+  // The whole digit of the place 10^k, for 0 <= k < wholeDigits (then
+  // exp10 == wholeDigits - 1, so its index is never below 0).
+  auto wholeDigit = [&](int k) {
+    const int i = wholeDigits - 1 - k;
+    return static_cast<char16_t>(i < n ? d[i] : '0');
+  };
+  // k is the place (power of ten) of the digit place being written; the
+  // first digit place takes every digit that does not fit.
+  int k = s.places - 1;
+  bool first = true;
+  for (char16_t c : s.whole) {
     if (!isDigitPlace(c)) {
       *w++ = c;
       continue;
     }
-    if (k == places - 1 && wholeDigits > places) {
-      // The first digit place takes every digit that does not fit.
-      for (int p = wholeDigits - 1; p >= k; --p) *w++ = digit(p);
-    } else if (k < wholeDigits) {
-      *w++ = digit(k);
+    if (k < wholeDigits) {
+      for (int p = first ? wholeDigits - 1 : k; p >= k; --p) *w++ = wholeDigit(p);
     } else if (c == u'0') {
       *w++ = u'0';
     }
+    first = false;
     --k;
   }
   // A picture without whole digit places still shows the whole digits, just
   // before the decimal separator.
-  if (places == 0)
-    for (int p = wholeDigits - 1; p >= 0; --p) *w++ = digit(p);
+  if (s.places == 0)
+    for (int p = wholeDigits - 1; p >= 0; --p) *w++ = wholeDigit(p);
 
-  if (dot != TextView::npos) {
-    *w++ = reg.decimal;
+  if (s.hasPoint) {
+    *w++ = decimal;
     // The lowest place holding a digit other than 0.
-    int lowest = g.isZero() ? 0 : g.exp10 - g.n + 1;
+    const int lowest = g.isZero() ? 0 : g.exp10 - n + 1;
     int place = -1;
-    for (char16_t c : fracPic) {
+    for (char16_t c : s.fraction) {
       if (!isDigitPlace(c)) {
         *w++ = c;
         continue;
       }
       // "#" shows its digit when it or a later one is not 0.
-      if (c == u'0' || place >= lowest) *w++ = digit(place);
+      if (c == u'0' || place >= lowest) {
+        const int i = g.exp10 - place;
+        *w++ = static_cast<char16_t>(i >= 0 && i < n ? d[i] : '0');
+      }
       --place;
     }
   }
-  out.resize(static_cast<size_t>(w - out.data()));
+  return w;
+}
+
+// The layout, right-aligned in `width` places: laid out in a buffer on the
+// stack (on the heap only for a picture or a number of hundreds of
+// characters), so the result is the only text allocated, made in one go.
+Text layOutIn(double x, TextView picture, int width, const Regional& reg) {
+  if (!std::isfinite(x)) raise(kOverflow);
+  const PictureShape s = shapeOf(picture);
+  const RoundedDigits g = roundForPicture(x, s.decimals);
+  if (s.plain) return layOutPlain(s, g, width, reg.decimal);
+  int wholeDigits = 0;
+  const size_t room = roomFor(s, picture.size(), g, wholeDigits);
+  char16_t stack[128];
+  std::unique_ptr<char16_t[]> heap;
+  char16_t* buf = stack;
+  if (room > std::size(stack)) {
+    heap = std::make_unique_for_overwrite<char16_t[]>(room);
+    buf = heap.get();
+  }
+  const size_t len = static_cast<size_t>(writeLayout(buf, s, g, wholeDigits, reg.decimal) - buf);
+  const size_t pad = static_cast<int64_t>(len) < width ? static_cast<size_t>(width) - len : 0;
+  Text out(pad + len, u' ');
+  std::memcpy(out.data() + pad, buf, len * sizeof(char16_t));
+  return out;
 }
 
 }  // namespace
 
-Text layOut(double x, TextView picture, const Regional& reg) {
-  Text out;
-  appendLayout(out, x, picture, reg);
-  return out;
-}
+Text layOut(double x, TextView picture, const Regional& reg) { return layOutIn(x, picture, 0, reg); }
 
 Text layOutRight(double x, TextView picture, int width, const Regional& reg) {
-  // Laid out in a buffer kept by the thread, so the result is the only text
-  // allocated.
-  thread_local Text laid;
-  laid.clear();
-  appendLayout(laid, x, picture, reg);
-  size_t pad =
-      static_cast<int64_t>(laid.size()) < width ? static_cast<size_t>(width) - laid.size() : 0;
-  Text out;
-  out.reserve(pad + laid.size());
-  out.append(pad, u' ');
-  out += laid;
-  return out;
+  return layOutIn(x, picture, width, reg);
 }
 
 Text alignRight(Text s, int width) {

@@ -53,6 +53,16 @@ TEST(LocaleNumberReader, ItalianGrammar) {
       {u"&h123456789", NumberRead::Overflow, 0},
       {u"1e400", NumberRead::Overflow, 0},
       {u"1e-400", NumberRead::Ok, 0},
+      // Around the limits of the exact short road: 2^53 and beyond, 19 and
+      // 20 digits, 22 and 23 decimals.
+      {u"9007199254740993", NumberRead::Ok, 9007199254740992.0},
+      {u"-9007199254740991", NumberRead::Ok, -9007199254740991.0},
+      {u"12345678901234567891", NumberRead::Ok, 12345678901234567891.0},
+      {u"0,1234567890123456789012", NumberRead::Ok, 0.1234567890123456789012},
+      {u"1,00000000000000000000001", NumberRead::Ok, 1.00000000000000000000001},
+      {u"-,5", NumberRead::Ok, -0.5},
+      {u"-", NumberRead::NotNumeric, 0},
+      {u",", NumberRead::NotNumeric, 0},
   };
   for (const auto& c : cases) {
     double v = -999;
@@ -60,6 +70,22 @@ TEST(LocaleNumberReader, ItalianGrammar) {
     EXPECT_EQ(s, c.status) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
     if (s == NumberRead::Ok) { EXPECT_EQ(v, c.value); }
   }
+}
+
+// A decimal separator the grammar also reads otherwise: a blank is skipped
+// before the number, one that is also the group separator is a group mark.
+TEST(LocaleNumberReader, SeparatorsThatMeanMore) {
+  Regional blank = *regionalPreset("it-IT");
+  blank.decimal = u' ';
+  Regional same = *regionalPreset("it-IT");
+  same.decimal = u'.';
+  double v = 0;
+  ASSERT_EQ(readLocaleNumber(u" 25", v, blank), NumberRead::Ok);
+  EXPECT_EQ(v, 25);
+  ASSERT_EQ(readLocaleNumber(u"2 5", v, blank), NumberRead::Ok);
+  EXPECT_EQ(v, 2.5);
+  ASSERT_EQ(readLocaleNumber(u"1.5", v, same), NumberRead::Ok);
+  EXPECT_EQ(v, 15);
 }
 
 TEST(LocaleNumberReader, EnglishSwapsTheSeparators) {

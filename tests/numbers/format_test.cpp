@@ -47,6 +47,14 @@ TEST_F(Formatting, PictureLayout) {
       {1e20, u"0", u"100000000000000000000"},
       {1.5, u"0.#0", u"1,50"},
       {1.05, u"0.#0", u"1,05"},
+      // The fields of the formatters: digit places only.
+      {-1234.5, u"########0.00", u"-1234,50"},
+      {0.07, u"#.00", u",07"},
+      {123456789, u"##0.0", u"123456789,0"},
+      {999999999999999.0, u"0", u"999999999999999"},
+      {0.000001, u"#0.000000", u"0,000001"},
+      {-0.0, u"##0.00", u"0,00"},
+      {0, u"##.00", u",00"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(numbers::layOut(c.value, c.picture), c.expected)

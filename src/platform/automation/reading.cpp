@@ -4,8 +4,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/automation/hex_digit.h"
+#include "platform/automation/significant.h"
 #include "qor/automation.h"
 
 namespace qor {
@@ -59,9 +61,38 @@ NumberRead readHex(TextView t, size_t i, double& out) {
   return NumberRead::Ok;
 }
 
+// The short road of the common shape: a sign, digits, a decimal separator and
+// digits, nothing else. With at most 19 digits the digits make an exact whole
+// number m; below 2^53 it is an exact double, and so is 10^f for f <= 22, so
+// m / 10^f is one correctly rounded division: the same double the full reader
+// gets from the text. Any other text (blanks, groups, an exponent, too many
+// digits, a separator that is a digit, a blank or also the group separator)
+// is left to the full reader.
+bool readPlain(TextView t, double& out, const Regional& r) {
+  const char16_t* p = t.data();
+  const char16_t* end = p + t.size();
+  bool negative = false;
+  if (p != end && (*p == u'+' || *p == u'-')) negative = *p++ == u'-';
+  uint64_t m = 0;
+  int digits = 0, fraction = 0;
+  for (; p != end && isDigit(*p); ++p, ++digits) m = m * 10 + static_cast<uint64_t>(*p - u'0');
+  if (p != end) {
+    if (*p != r.decimal || isDigit(r.decimal) || r.decimal == r.group || r.decimal == u' ') return false;
+    const char16_t* start = ++p;
+    for (; p != end && isDigit(*p); ++p, ++digits) m = m * 10 + static_cast<uint64_t>(*p - u'0');
+    if (p != end) return false;
+    fraction = static_cast<int>(p - start);
+  }
+  if (digits == 0 || digits > 19 || m >= (uint64_t{1} << 53) || fraction > 22) return false;
+  double v = static_cast<double>(m) / kExactPowersOfTen[fraction];
+  out = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 NumberRead readLocaleNumber(TextView t, double& out, const Regional& r) {
+  if (readPlain(t, out, r)) return NumberRead::Ok;
   size_t i = 0, n = t.size();
   while (i < n && t[i] == u' ') ++i;
   if (i + 1 < n && t[i] == u'&' && (t[i + 1] == u'h' || t[i + 1] == u'H')) return readHex(t, i + 2, out);

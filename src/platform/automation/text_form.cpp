@@ -28,12 +28,9 @@ int exponentAfter(const char* e) {
 // significant digits. So ax rounded to `sig` digits is N * 10^-k and never a
 // tie: N's digits are the answer.
 bool shortDecimal(double ax, int sig, SignificantDigits& r) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const double limit = kPow10[sig];
+  const double limit = kExactPowersOfTen[sig];
   for (int k = 0; k <= 22; ++k) {
-    const double y = ax * kPow10[k];
+    const double y = ax * kExactPowersOfTen[k];
     if (!(y < limit)) return false;
     if (y < 1 || y != std::floor(y)) continue;
     char buf[24];
