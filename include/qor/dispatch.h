@@ -43,7 +43,7 @@ struct Param {
   bool optional;
   bool hasDefault;   // the interface declares a default
   bool writes;       // the member may change the argument (written back)
-  Variant defaultValue;  // of the declared type; Missing for a variant without a default
+  Variant defaultValue;  // of the declared type when optional (Missing for a variant without a default); Missing when required
 };
 
 class Args;  // the coerced arguments an invoker reads (internal)

@@ -149,9 +149,13 @@ struct Registry {
       int32_t id = it != slot.end() ? it->second : kFirstDispid + static_cast<int32_t>(order.size() + members.size());
       // Defaults are stored already of the declared type, so that a call
       // can hand a member that does not change it the stored value itself.
+      // A required parameter holds the missing marker, which is of no
+      // declared type: the short road then needs no other test to refuse it.
       for (Param& p : e.params) {
-        if (!p.optional) continue;
-        p.defaultValue = p.hasDefault ? coerce(p.defaultValue, p.type).orRaise() : zeroOf(p.type);
+        if (!p.optional)
+          p.defaultValue = Variant::missing();
+        else
+          p.defaultValue = p.hasDefault ? coerce(p.defaultValue, p.type).orRaise() : zeroOf(p.type);
       }
       members.push_back(Member{e.name, id, e.put ? Kind::Property : Kind::Method, e.result,
                                std::move(e.params), e.invoke, e.put, e.propertyType, e.doc, e.direct,

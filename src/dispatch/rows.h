@@ -240,16 +240,15 @@ decltype(auto) pass(X& x) {
 }
 
 // Argument i, given or omitted: an omitted optional argument the member
-// cannot change is its stored default (already of the declared type).
+// cannot change is its stored default (already of the declared type); an
+// omitted required one takes the full road, which refuses it.
 template <class P>
 auto* exactOrDefault(const Member& m, std::span<Variant> args, size_t i) {
   using Ptr = decltype(exact<P>(args[0]));
   if (i < args.size()) return exact<P>(args[i]);
   if constexpr (writes<P>) return static_cast<Ptr>(nullptr);
-  else {
-    const Param& p = m.params[i];
-    return p.optional ? exact<P>(const_cast<Variant&>(p.defaultValue)) : static_cast<Ptr>(nullptr);
-  }
+  // A required parameter's stored value is the missing marker: no match.
+  else return exact<P>(const_cast<Variant&>(m.params[i].defaultValue));
 }
 
 template <auto Fn, auto Check, class R, class... P, size_t... I>
