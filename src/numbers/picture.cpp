@@ -24,23 +24,10 @@ bool isDigitPlace(char16_t c) { return c == u'#' || c == u'0'; }
 namespace {
 
 // The short road of a value with no more decimals than the picture: when
-// ax * 10^decimals is a whole number N below 10^15 (10^decimals exact), N's
-// digits are ax taken to 15 significant digits, for the reason the text form
-// gives for its own short road, and the decimals leave them as they are.
+// ax * 10^decimals is a whole number below 10^15, its digits are ax taken to
+// 15 significant digits, and the decimals leave them as they are.
 bool wholeAtDecimals(double ax, int decimals, RoundedDigits& r) {
-  if (decimals < 0 || decimals > 22) return false;
-  const double y = ax * kExactPowersOfTen[decimals];
-  if (!(y < 1e15)) return false;
-  uint64_t whole = static_cast<uint64_t>(y);
-  if (static_cast<double>(whole) != y || whole == 0) return false;
-  int len = 1;
-  for (uint64_t p = 10; len < 15 && whole >= p; p *= 10) ++len;
-  for (int i = len - 1; i >= 0; --i, whole /= 10) r.d[i] = static_cast<char>('0' + whole % 10);
-  int n = len;
-  while (r.d[n - 1] == '0') --n;
-  r.n = n;
-  r.exp10 = len - 1 - decimals;
-  return true;
+  return decimals >= 0 && decimals <= 22 && wholeAtPower(ax, decimals, kSignificant, r);
 }
 
 }  // namespace

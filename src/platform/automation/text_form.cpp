@@ -22,26 +22,11 @@ int exponentAfter(const char* e) {
 }
 
 // The short road of the common case, amounts and quantities with a few
-// decimals: when ax * 10^k, rounded, is a whole number N below 10^sig for
-// some k <= 22 (10^k exact), the rounding error is at most half an ulp of N,
-// a relative 1.1e-16, less than a tenth of half a step of `sig` <= 15
-// significant digits. So ax rounded to `sig` digits is N * 10^-k and never a
-// tie: N's digits are the answer.
+// decimals: the first k at which ax * 10^k is a whole number below 10^sig.
 bool shortDecimal(double ax, int sig, SignificantDigits& r) {
-  const double limit = kExactPowersOfTen[sig];
   for (int k = 0; k <= 22; ++k) {
-    const double y = ax * kExactPowersOfTen[k];
-    if (!(y < limit)) return false;
-    if (y < 1 || y != std::floor(y)) continue;
-    char buf[24];
-    char* end = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(y)).ptr;
-    const int len = static_cast<int>(end - buf);
-    int n = len;
-    while (n > 1 && buf[n - 1] == '0') --n;
-    std::memcpy(r.d, buf, static_cast<size_t>(n));
-    r.n = n;
-    r.exp10 = len - 1 - k;
-    return true;
+    if (!(ax * kExactPowersOfTen[k] < kExactPowersOfTen[sig])) return false;
+    if (wholeAtPower(ax, k, sig, r)) return true;
   }
   return false;
 }
