@@ -191,18 +191,18 @@ using CheckedParam = std::conditional_t<Unwrap<std::remove_cvref_t<P>>::wrapped,
 template <auto Check>
 constexpr bool hasCheck = !std::is_null_pointer_v<decltype(Check)>;
 
-// A checked form's answer: 0 with its result in out (which holds Empty, so
-// the result is built in place), or its error number. `run` calls the form:
-// a member that returns a text has it written into the text out then holds.
-template <class R, class Run>
-int32_t answer(Run&& run, Variant& out) {
+// A checked form called on the arguments: 0 with its result in out (which
+// holds Empty, so the result is built in place), or its error number. A
+// member that returns a text has it written into the text out then holds.
+template <auto Check, class R, class... A>
+int32_t callChecked(Cl_QOR& o, Variant& out, A&&... a) {
   if constexpr (std::is_same_v<R, Text>) {
     Text& text = (new (&out) Variant(Variant::emptyText()))->as<Text>();
-    const Checked<void> c = run(text);
+    const Checked<void> c = Check(o, text, std::forward<A>(a)...);
     if (c.failed()) out = Variant();
     return c.error();
   } else {
-    auto r = run();
+    auto r = Check(o, std::forward<A>(a)...);
     if (r.failed()) return r.error();
     if constexpr (!std::is_void_v<R>) new (&out) Variant(result(std::move(r.value())));
     return 0;
@@ -211,10 +211,7 @@ int32_t answer(Run&& run, Variant& out) {
 
 template <auto Check, class R, class... P, size_t... I>
 int32_t checkedInvoke(Cl_QOR& o, Args& a, Variant& out, std::index_sequence<I...>) {
-  if constexpr (std::is_same_v<R, Text>)
-    return answer<R>([&](Text& r) { return Check(o, r, argument<P>(a, I)...); }, out);
-  else
-    return answer<R>([&] { return Check(o, argument<P>(a, I)...); }, out);
+  return callChecked<Check, R>(o, out, argument<P>(a, I)...);
 }
 
 template <auto Check, class R, class... P>
@@ -257,10 +254,8 @@ int32_t direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out
   if (args.size() > sizeof...(P)) return kNotDirect;
   auto slots = std::make_tuple(exactOrDefault<P>(m, args, I)...);
   if (!((std::get<I>(slots) != nullptr) && ...)) return kNotDirect;
-  if constexpr (hasCheck<Check> && std::is_same_v<R, Text>) {
-    return answer<R>([&](Text& r) { return Check(o, r, pass<P>(*std::get<I>(slots))...); }, out);
-  } else if constexpr (hasCheck<Check>) {
-    return answer<R>([&] { return Check(o, pass<P>(*std::get<I>(slots))...); }, out);
+  if constexpr (hasCheck<Check>) {
+    return callChecked<Check, R>(o, out, pass<P>(*std::get<I>(slots))...);
   } else if constexpr (std::is_void_v<R>) {
     (o.*Fn)(pass<P>(*std::get<I>(slots))...);
   } else {
