@@ -27,16 +27,8 @@ Checked<double> finiteValue(const Variant& N) {
 // in a text cost an allocation on every call.
 class Picture {
  public:
-  Picture() = default;
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
   void assign(size_t n, char16_t c) {
-    if (n <= kOnStack) {
-      data_ = stack_;
-    } else {
-      heap_.resize(n);
-      data_ = heap_.data();
-    }
+    data_ = room_.take(n);
     std::fill_n(data_, n, c);
     size_ = n;
   }
@@ -46,10 +38,8 @@ class Picture {
   operator TextView() const { return TextView(data_, size_); }
 
  private:
-  static constexpr size_t kOnStack = 64;
-  char16_t stack_[kOnStack];
-  Text heap_;
-  char16_t* data_ = stack_;
+  numbers::UnitRoom<64> room_;
+  char16_t* data_ = nullptr;
   size_t size_ = 0;
 };
 

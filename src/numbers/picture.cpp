@@ -232,13 +232,8 @@ Text layOutIn(double x, TextView picture, int width, const Regional& reg) {
   if (s.plain) return layOutPlain(s, g, width, reg.decimal);
   int wholeDigits = 0;
   const size_t room = roomFor(s, picture.size(), g, wholeDigits);
-  char16_t stack[128];
-  std::unique_ptr<char16_t[]> heap;
-  char16_t* buf = stack;
-  if (room > std::size(stack)) {
-    heap = std::make_unique_for_overwrite<char16_t[]>(room);
-    buf = heap.get();
-  }
+  UnitRoom<128> space;
+  char16_t* buf = space.take(room);
   const size_t len = static_cast<size_t>(writeLayout(buf, s, g, wholeDigits, reg.decimal) - buf);
   const size_t pad = static_cast<int64_t>(len) < width ? static_cast<size_t>(width) - len : 0;
   Text out(pad + len, u' ');

@@ -16,6 +16,9 @@
 // "-0,00".
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 #include "qor/automation.h"
 
 namespace qor::numbers {
@@ -49,5 +52,26 @@ Text layOutRight(double x, TextView picture, int width, const Regional& r = regi
 
 // Blanks on the left up to `width` characters; a longer text is returned whole.
 Text alignRight(Text s, int width);
+
+// Room for a picture or a layout being written: on the stack up to N
+// characters, the common case, else on the heap. Not copied: what it gave
+// points into it.
+template <size_t N>
+class UnitRoom {
+ public:
+  UnitRoom() = default;
+  UnitRoom(const UnitRoom&) = delete;
+  UnitRoom& operator=(const UnitRoom&) = delete;
+  // Room for n characters, left unwritten.
+  char16_t* take(size_t n) {
+    if (n <= N) return stack_;
+    heap_ = std::make_unique_for_overwrite<char16_t[]>(n);
+    return heap_.get();
+  }
+
+ private:
+  char16_t stack_[N];
+  std::unique_ptr<char16_t[]> heap_;
+};
 
 }  // namespace qor::numbers
