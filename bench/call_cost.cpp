@@ -1,7 +1,9 @@
 // Instructions per call, direct and by name, for callgrind: the machine's
 // wall time wobbles, instruction counts do not. Run through
 // bench/call_cost.sh, which counts a run of N calls and a run of none and
-// prints the difference per call and the ratio by name / direct.
+// prints the difference per call and the ratio by name / direct. Every run,
+// the run of none too, first makes one call: what only the first call pays
+// (the name table built, the loader binding symbols) is not a call's cost.
 //
 //   bench_call_cost CASE N     CASE: MettiADes AllineaDxZeri MettiInCentro FmtNum ...
 #include <cstdio>
@@ -89,7 +91,12 @@ int main(int argc, char** argv) {
   long n = std::atol(argv[3]);
   for (const Case& c : kCases) {
     if (std::strcmp(c.name, argv[1]) != 0) continue;
-    (std::strcmp(argv[2], "direct") == 0 ? c.direct : c.byName)(q, n);
+    const auto& run = std::strcmp(argv[2], "direct") == 0 ? c.direct : c.byName;
+    // One call first, in every run, also of none: what the first call pays
+    // once (the name table built, the loader binding the symbols) is not
+    // the cost of a call.
+    run(q, 1);
+    run(q, n);
     return 0;
   }
   std::fprintf(stderr, "no case %s\n", argv[1]);

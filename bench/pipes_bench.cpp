@@ -5,10 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "pipes_record.h"
 #include "qor/automation.h"
 #include "qor/cl_qor.h"
+#include "qor/dispatch.h"
 
 namespace {
 
@@ -56,6 +58,25 @@ void BM_Pipe2STRows(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(o.Pipe2STRows(row));
   fields(state);
 }
+
+// One short field, called directly and by name: the price of the late-bound
+// path over the direct one for a member whose own work is small.
+const Text kShortRow = u"IT|Rossi|12,50|";
+
+void BM_GetPipeStrShortDirect(benchmark::State& state) {
+  qor::Cl_QOR o;
+  const Text sep = u"|";
+  for (auto _ : state) benchmark::DoNotOptimize(o.GetPipeStr(kShortRow, 2, sep));
+}
+
+void BM_GetPipeStrShortByName(benchmark::State& state) {
+  qor::Cl_QOR o;
+  std::vector<qor::Variant> args = {kShortRow, int16_t{2}, u"|"};
+  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(o, u"GetPipeStr", args));
+}
+
+BENCHMARK(BM_GetPipeStrShortDirect);
+BENCHMARK(BM_GetPipeStrShortByName);
 
 #define FIELD_COUNTS Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(30000)->Complexity(benchmark::oN)
 BENCHMARK(BM_GetPipeStrLastField)->FIELD_COUNTS;

@@ -194,12 +194,16 @@ constexpr bool hasCheck = !std::is_null_pointer_v<decltype(Check)>;
 // A checked form called on the arguments: 0 with its result in out (which
 // holds Empty, so the result is built in place), or its error number. A
 // member that returns a text has it written into the text out then holds.
+// Out of line and cold: a failing call is rare, and keeping the variant's
+// reset out of the caller keeps its frame small.
+[[gnu::cold, gnu::noinline]] inline void resetAfterFailure(Variant& out) { out = Variant(); }
+
 template <auto Check, class R, class... A>
 int32_t callChecked(Cl_QOR& o, Variant& out, A&&... a) {
   if constexpr (std::is_same_v<R, Text>) {
     Text& text = (new (&out) Variant(Variant::emptyText()))->as<Text>();
     const Checked<void> c = Check(o, text, std::forward<A>(a)...);
-    if (c.failed()) out = Variant();
+    if (c.failed()) [[unlikely]] resetAfterFailure(out);
     return c.error();
   } else {
     auto r = Check(o, std::forward<A>(a)...);
