@@ -48,15 +48,48 @@ class SettingsConcurrency : public ::testing::Test {
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
     return status;
   }
-  std::string writeCalls(const std::string& name, int process, int from, int count) const {
+  // Starts `qor --batch` reading its calls from a pipe whose writing end is
+  // left open in `writer`: the batch cannot end on its own, however fast the
+  // machine, so a kill always finds it running, in its writes or waiting.
+  pid_t startOnPipe(const std::string& calls, int& writer) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char tool[] = QOR_TOOL_PATH;
+    char batch[] = "--batch";
+    char* argv[] = {tool, batch, nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, tool, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    // The batch reads while this writes, so a write beyond the pipe's room
+    // only waits for it.
+    for (size_t done = 0; done < calls.size();) {
+      const ssize_t n = ::write(fds[1], calls.data() + done, calls.size() - done);
+      EXPECT_GT(n, 0);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    writer = fds[1];
+    return pid;
+  }
+  static std::string calls(int process, int from, int count) {
     std::ostringstream calls;
     for (int k = from; k < from + count; ++k) {
       const std::string key = "p" + std::to_string(process) + "k" + std::to_string(k);
       calls << "[\"SAVEPrivateString\",\"Dati\",\"" << key << "\",\"valore " << key << "\",\"condiviso.ini\"]\n";
       calls << "[\"SAVERegString\",\"Dati\",\"" << key << "\",\"valore " << key << "\",\"Condiviso\"]\n";
     }
+    return calls.str();
+  }
+  std::string writeCalls(const std::string& name, int process, int from, int count) const {
     const std::string file = (scratch_.dir() / name).string();
-    ScratchPrefix::write(file, calls.str());
+    ScratchPrefix::write(file, calls(process, from, count));
     return file;
   }
   std::string ini() const { return ScratchPrefix::read(scratch_.driveC() / "windows" / "condiviso.ini"); }
@@ -166,14 +199,17 @@ TEST_F(SettingsConcurrency, AProcessKilledWhileWritingLeavesWholeFiles) {
   int written = 0;
   std::set<std::string> lastOfRound;
   for (int round = 0; round < 6; ++round) {
-    const pid_t pid = start(writeCalls("in", 0, written, 400));
-    // Killed once it is well into its writes, at a different moment each round.
-    for (int wait = 0; wait < 1000 && iniKeys().size() <= static_cast<size_t>(written); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int writer = -1;
+    const pid_t pid = startOnPipe(calls(0, written, 400), writer);
+    // Killed in the middle of its writes, at a different key each round: once
+    // the file holds that many of the round's 400, whatever the machine's speed.
+    const size_t killAt = static_cast<size_t>(written + 20 + 60 * round);
+    for (int wait = 0; wait < 10000 && iniKeys().size() < killAt; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 37 * round));
     ::kill(pid, SIGKILL);
     const int status = wait(pid);
+    ::close(writer);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the batch ended before it was killed";
     // The INI file is one of its versions: the first m keys, in order.
     const std::vector<std::string> keys = iniKeys();
