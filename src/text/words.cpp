@@ -122,10 +122,14 @@ int32_t Cl_QOR::ParseWord(const Variant& S0, ByRef<SafeArray> Wd, ByRef<SafeArra
   });
 }
 
-Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
-  Text t = textForm(S0);
-  const int32_t spaces = toLong(Spac);
-  if (spaces <= 0) return t;
+namespace {
+
+// AddSpace's spreading of `spaces` spaces over the gaps between the words of
+// t, appended to out: false, with out untouched, when it adds nothing (no
+// spaces to add, or fewer than two words), so that the caller keeps t as it
+// is without a copy.
+bool spreadSpaces(TextView t, int32_t spaces, Text& out) {
+  if (spaces <= 0) return false;
 
   // The word positions, split as ParseWord splits; the words are held in
   // arrays indexed 0 to 100, so a 101st word is out of their range.
@@ -134,13 +138,13 @@ Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
     if (k >= kWordSlots) raise(kSubscript);
     positions.push_back(static_cast<int32_t>(start));
   });
-  if (n <= 1) return t;
+  if (n <= 1) return false;
   if (static_cast<int64_t>(t.size()) + spaces > kMaxTextLength) raise(kOutOfMemory);
 
   // Word positions count in the trimmed text but the spaces go into t as it
   // is, so leading spaces in t move every insertion that many places earlier.
   const size_t lead = leadingSpaces(t);
-  const TextView body = TextView(t).substr(lead);
+  const TextView body = t.substr(lead);
   const int32_t gaps = n - 1;
   Insertions inserts;
 
@@ -173,8 +177,7 @@ Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
     anchors.forEach([&](size_t a, int32_t count) { inserts.emplace_back(a, count); });
   }
 
-  Text out;
-  out.reserve(t.size() + static_cast<size_t>(spaces));
+  out.reserve(out.size() + t.size() + static_cast<size_t>(spaces));
   out.append(lead, kSpace);
   size_t copied = 0;
   for (const auto& [before, count] : inserts) {
@@ -183,29 +186,55 @@ Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
     out.append(static_cast<size_t>(count), kSpace);
   }
   out.append(body.substr(copied));
+  return true;
+}
+
+// Stores a row as put stores it, into the text the element already holds
+// when it holds one: splitting into the same rows again allocates nothing.
+void putRow(SafeArray& rows, int32_t i, TextView row) {
+  Variant& slot = rows.at(i);
+  if (slot.isText()) slot.as<Text>().assign(row);
+  else slot = Variant(Text(row));
+}
+
+}  // namespace
+
+Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
+  // A text argument is read where it stands; anything else by its text form.
+  Text formed;
+  const Text& t = S0.isText() ? S0.text() : (formed = textForm(S0));
+  const int32_t spaces = toLong(Spac);
+  Text out;
+  if (!spreadSpaces(t, spaces, out)) return t;
   return out;
 }
 
 Text Cl_QOR::Giustif(const Variant& S0, const Variant& Wide0, bool AlsoStop) {
-  Text t = trim(textForm(S0));
+  Text formed;
+  const TextView t = trimView(S0.isText() ? TextView(S0.text()) : TextView(formed = textForm(S0)));
   const double whole = std::trunc(toDouble(Wide0));
   if (!(whole >= -32768.0 && whole <= 32767.0)) raise(kOverflow);
   const auto w = static_cast<int16_t>(whole);
   const auto len = static_cast<int64_t>(t.size());
-  if (len >= w) return t;
+  if (len >= w) return Text(t);
   if (!AlsoStop && !t.empty() && t.back() == u'.') {
-    Variant line(std::move(t));
+    Variant line{Text(t)};
     return MettiASin(line, w);
   }
 
+  // Each half is spread as AddSpace spreads it. The first is reversed before
+  // and after, so that its spaces start from the gap nearest the middle of
+  // the line; it is reversed back where it was written, in the result.
   const int64_t add = w - len;
   const size_t cut = t.size() / 2;
-  // The first half is reversed so that its spaces start from the gap nearest
-  // the middle of the line.
-  Text first = InvStr(Variant(AddSpace(Variant(InvStr(Variant(t.substr(0, cut)))),
-                                       Variant(static_cast<int32_t>(add / 2)))));
-  first += AddSpace(Variant(t.substr(cut)), Variant(static_cast<int32_t>(add - add / 2)));
-  return first;
+  Text out;
+  out.reserve(static_cast<size_t>(w));
+  const Text reversed(t.rbegin() + static_cast<ptrdiff_t>(t.size() - cut), t.rend());
+  if (!spreadSpaces(reversed, static_cast<int32_t>(add / 2), out)) out.append(reversed);
+  std::reverse(out.begin(), out.end());
+  const TextView second = t.substr(cut);
+  if (!spreadSpaces(second, static_cast<int32_t>(add - add / 2), out)) out.append(second);
+  return out;
 }
 
 void Cl_QOR::SplitRows(const Text& S_Long, ByRef<SafeArray> S_Rows, int16_t R_Long,
@@ -220,10 +249,13 @@ void Cl_QOR::SplitRows(const Text& S_Long, ByRef<SafeArray> S_Rows, int16_t R_Lo
     rowCount = 0;
     return;
   }
-  for (int32_t i = 1; i <= rowCount; ++i) rows.put(i, Variant(Text()));
+  for (int32_t i = 1; i <= rowCount; ++i) putRow(rows, i, {});
 
-  // Carriage returns alone mark the line breaks.
-  const Text all = SostChar(S_Long, u"\n", u"");
+  // Carriage returns alone mark the line breaks: line feeds are dropped (a
+  // text without any is read where it stands).
+  Text stripped;
+  const Text& all =
+      S_Long.find(u'\n') == Text::npos ? S_Long : (stripped = SostChar(S_Long, u"\n", u""));
   if (all.empty()) return;
 
   // The text still to split is the window [from, to) of all; it only ever
@@ -242,9 +274,9 @@ void Cl_QOR::SplitRows(const Text& S_Long, ByRef<SafeArray> S_Rows, int16_t R_Lo
     ++i;
     if (nextBreak != Text::npos && nextBreak < from) nextBreak = all.find(kCarriageReturn, from);
     const size_t p = nextBreak == Text::npos || nextBreak >= to ? 0 : nextBreak - from + 1;
-    Text row;
+    TextView row;
     if (p >= 1 && p <= width) {
-      row.assign(all, from, p - 1);
+      row = TextView(all).substr(from, p - 1);
       from += p;
     } else {
       const size_t lineEnd = from + std::min(width, to - from);
@@ -253,19 +285,20 @@ void Cl_QOR::SplitRows(const Text& S_Long, ByRef<SafeArray> S_Rows, int16_t R_Lo
       const size_t q = line.rfind(kSpace);
       if (ConserveWord && (line.empty() || line.back() != kSpace) && moreText &&
           q != TextView::npos) {
-        row = trim(line.substr(0, q + 1));
+        row = trimView(line.substr(0, q + 1));
         from += q;
         trimWindow();
       } else {
-        row.assign(line);
+        row = line;
         from = std::min(from + width, to);
       }
     }
     if (pad) {
-      Variant v(std::move(row));
-      row = MettiASin(v, w);
+      Variant v{Text(row)};
+      rows.put(i, Variant(MettiASin(v, w)));
+    } else {
+      putRow(rows, i, row);
     }
-    rows.put(i, Variant(std::move(row)));
     while (from < to && all[from] == kCarriageReturn) ++from;
   }
   rowCount = static_cast<int16_t>(i);
