@@ -75,8 +75,16 @@ void BM_GetPipeStrShortByName(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(o, u"GetPipeStr", args));
 }
 
+void BM_GetPipeStrShortByMember(benchmark::State& state) {
+  qor::Cl_QOR o;
+  std::vector<qor::Variant> args = {kShortRow, int16_t{2}, u"|"};
+  const qor::dispatch::Member& m = *qor::dispatch::find(u"GetPipeStr");
+  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(o, m, args));
+}
+
 BENCHMARK(BM_GetPipeStrShortDirect);
 BENCHMARK(BM_GetPipeStrShortByName);
+BENCHMARK(BM_GetPipeStrShortByMember);
 
 #define FIELD_COUNTS Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(30000)->Complexity(benchmark::oN)
 BENCHMARK(BM_GetPipeStrLastField)->FIELD_COUNTS;
