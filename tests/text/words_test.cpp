@@ -236,6 +236,20 @@ TEST_F(WordsTest, SplitRows) {
   }
 }
 
+// Rows already written, and elements of an array of variants that hold
+// other values: each row written is the whole row, and a text.
+TEST_F(WordsTest, SplitRowsIntoUsedRows) {
+  SafeArray rows = SafeArray::vector(1, {Variant(u"una riga lunga"), Variant(int32_t{7}), Variant(2.5)});
+  int16_t n = 0;
+  q.SplitRows(u"abcdef", rows, 2, n);
+  EXPECT_EQ(n, 3);
+  ASSERT_TRUE(rows.at(2).isText());
+  EXPECT_EQ(textsOf(rows), (std::vector<Text>{u"ab", u"cd", u"ef"}));
+  q.SplitRows(u"x", rows, 2, n);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(textsOf(rows), (std::vector<Text>{u"x", u"", u""}));
+}
+
 TEST_F(WordsTest, SplitRowsOfNothing) {
   SafeArray rows = rowsOf(3);
   int16_t n = 2;
