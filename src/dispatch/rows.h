@@ -19,6 +19,7 @@
 //   row<&Cl_QOR::PoniADes, &checked::PoniADes>(u"PoniADes", "...", ref(u"S"), ref(u"N"))
 #pragma once
 
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -240,23 +241,47 @@ decltype(auto) pass(X& x) {
   else return (x);
 }
 
-// Argument i, given or omitted: an omitted optional argument the member
-// cannot change is its stored default (already of the declared type); an
-// omitted required one takes the full road, which refuses it.
+// Room for a copy of the default of an omitted parameter the member may
+// change (a flag or a number it writes back): nobody reads it back, as no
+// caller variable stands behind it. A text or a variant so omitted takes the
+// full road: a copy that needs destroying would cost every call of the
+// member on this road more than it saves the few that omit it.
 template <class P>
-auto* exactOrDefault(const Member& m, std::span<Variant> args, size_t i) {
-  using Ptr = decltype(exact<P>(args[0]));
+constexpr bool scratchable = writes<P> && std::is_trivially_destructible_v<Value<P>>;
+template <class P>
+struct Scratch {};
+template <class P>
+  requires scratchable<P>
+struct Scratch<P> {
+  std::optional<Value<P>> copy;
+};
+
+// Argument i, given or omitted: an omitted optional argument is its stored
+// default (already of the declared type), or a copy of it in `scratch` when
+// the member may change it; an omitted required one takes the full road,
+// which refuses it.
+template <class P>
+auto* exactOrDefault(const Member& m, std::span<Variant> args, size_t i, Scratch<P>& scratch) {
   if (i < args.size()) return exact<P>(args[i]);
-  if constexpr (writes<P>) return static_cast<Ptr>(nullptr);
   // A required parameter's stored value is the missing marker: no match.
-  else return exact<P>(const_cast<Variant&>(m.params[i].defaultValue));
+  using Ptr = decltype(exact<P>(args[0]));
+  if constexpr (writes<P> && !scratchable<P>) {
+    return static_cast<Ptr>(nullptr);
+  } else {
+    auto* stored = exact<P>(const_cast<Variant&>(m.params[i].defaultValue));
+    if constexpr (scratchable<P>) {
+      if (stored) stored = &scratch.copy.emplace(*stored);
+    }
+    return stored;
+  }
 }
 
 template <auto Fn, auto Check, class R, class... P, size_t... I>
 int32_t direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out,
                std::index_sequence<I...>) {
   if (args.size() > sizeof...(P)) return kNotDirect;
-  auto slots = std::make_tuple(exactOrDefault<P>(m, args, I)...);
+  std::tuple<Scratch<P>...> scratch;
+  auto slots = std::make_tuple(exactOrDefault<P>(m, args, I, std::get<I>(scratch))...);
   if (!((std::get<I>(slots) != nullptr) && ...)) return kNotDirect;
   if constexpr (hasCheck<Check>) {
     return callChecked<Check, R>(o, out, pass<P>(*std::get<I>(slots))...);

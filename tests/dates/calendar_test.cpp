@@ -6,6 +6,7 @@
 
 #include "qor/cl_qor.h"
 #include "qor/dates.h"
+#include "qor/dispatch.h"
 #include "support/recording_platform.h"
 #include "support/test_util.h"
 
@@ -92,6 +93,20 @@ TEST_F(DatesCalendar, EndsAndBeginningsOfMonths) {
   EXPECT_FALSE(q.Is_IniMese(h));
   EXPECT_EQ(h.serial, kNow);
   EXPECT_FALSE(q.Is_FineMese());
+}
+
+// By name, an omitted date is the declared 0 on every call: the now the
+// member stores in it goes nowhere, so the next call takes the new now.
+TEST_F(DatesCalendar, OmittedDateByNameIsNowOnEveryCall) {
+  std::vector<Variant> none;
+  clock.setNow(ymd(2026, 12, 31));
+  EXPECT_EQ(dispatch::call(q, u"Is_FineMese", none), Variant(true));
+  clock.setNow(kNow);
+  EXPECT_EQ(dispatch::call(q, u"Is_FineMese", none), Variant(false));
+  clock.setNow(ymd(2027, 1, 1));
+  EXPECT_EQ(dispatch::call(q, u"Is_IniMese", none), Variant(true));
+  clock.setNow(kNow);
+  EXPECT_EQ(dispatch::call(q, u"Is_IniMese", none), Variant(false));
 }
 
 TEST_F(DatesCalendar, AddMesiKeepsWithinTheShorterMonth) {
