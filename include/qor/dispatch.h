@@ -74,6 +74,9 @@ struct Member {
   const char* doc = "";       // one line on what the member does
   Direct direct = nullptr;
   CheckedInvoker check = nullptr;  // for a member with a checked form
+  // The converting road, tried when the short road is not taken: as it, but
+  // numbers given for number parameters of another type are converted.
+  Direct convert = nullptr;
 };
 
 // Every member in the published interface order.

@@ -159,7 +159,7 @@ struct Registry {
       }
       members.push_back(Member{e.name, id, e.put ? Kind::Property : Kind::Method, e.result,
                                std::move(e.params), e.invoke, e.put, e.propertyType, e.doc, e.direct,
-                               e.check});
+                               e.check, e.convert});
     }
     std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.dispid < b.dispid; });
     for (const Member& m : members) byName.add(&m);
@@ -284,6 +284,12 @@ namespace {
 // member may change keeps its value before the call, to write back just what
 // changed.
 int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
+  // Numbers of another number type than declared (the usual call of a JSON
+  // host) are converted on the converting road, when that is all they need.
+  if (m.convert) {
+    const int32_t r = m.convert(object, m, args, out);
+    if (r != kNotDirect) return r;
+  }
   Args a;
   if (m.kind == Kind::Property) {
     // No argument reads the property; one assigns it.

@@ -42,6 +42,7 @@ struct Entry {
   Type propertyType = Type::Void;
   Direct direct = nullptr;
   CheckedInvoker check = nullptr;
+  Direct convert = nullptr;
 };
 using Rows = std::vector<Entry>;
 
@@ -276,27 +277,100 @@ auto* exactOrDefault(const Member& m, std::span<Variant> args, size_t i, Scratch
   }
 }
 
-template <auto Fn, auto Check, class R, class... P, size_t... I>
-int32_t direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out,
-               std::index_sequence<I...>) {
-  if (args.size() > sizeof...(P)) return kNotDirect;
-  std::tuple<Scratch<P>...> scratch;
-  auto slots = std::make_tuple(exactOrDefault<P>(m, args, I, std::get<I>(scratch))...);
-  if (!((std::get<I>(slots) != nullptr) && ...)) return kNotDirect;
+// The member called on the arguments found for it, its result constructed in
+// out (which holds Empty, whose destructor does nothing).
+template <auto Fn, auto Check, class R, class... P, class Slots, size_t... I>
+[[gnu::always_inline]] inline int32_t callOn(Cl_QOR& o, Variant& out, Slots& slots,
+                                             std::index_sequence<I...>) {
   if constexpr (hasCheck<Check>) {
     return callChecked<Check, R>(o, out, pass<P>(*std::get<I>(slots))...);
   } else if constexpr (std::is_void_v<R>) {
     (o.*Fn)(pass<P>(*std::get<I>(slots))...);
   } else {
-    // out holds Empty, whose destructor does nothing: the result is built
-    // in its place.
     new (&out) Variant(result((o.*Fn)(pass<P>(*std::get<I>(slots))...)));
   }
   return 0;
 }
+
+template <auto Fn, auto Check, class R, class... P, size_t... I>
+int32_t direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out,
+               std::index_sequence<I...> seq) {
+  if (args.size() > sizeof...(P)) return kNotDirect;
+  std::tuple<Scratch<P>...> scratch;
+  auto slots = std::make_tuple(exactOrDefault<P>(m, args, I, std::get<I>(scratch))...);
+  if (!((std::get<I>(slots) != nullptr) && ...)) return kNotDirect;
+  return callOn<Fn, Check, R, P...>(o, out, slots, seq);
+}
 template <auto Fn, auto Check, class R, class... P>
 int32_t directCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out) {
   return direct<Fn, Check, R, P...>(o, m, args, out, std::index_sequence_for<P...>{});
+}
+
+// The converting road, for the call the short road leaves: numbers given for
+// number parameters of another type (a Long for an Integer, as a JSON host
+// passes every whole number), converted on the stack. A parameter the member
+// may write back, or an argument that is not a number, still takes the full
+// road; so does a conversion that fails, which the full road reports.
+template <class P>
+constexpr bool convertible =
+    !writes<P> && (std::is_same_v<Value<P>, int16_t> || std::is_same_v<Value<P>, int32_t> ||
+                   std::is_same_v<Value<P>, float> || std::is_same_v<Value<P>, double> ||
+                   std::is_same_v<Value<P>, bool> || std::is_enum_v<Value<P>>);
+
+// What the short road passes for the parameter: the type itself, a Long for
+// an enumeration.
+template <class P>
+using Stored = std::remove_pointer_t<decltype(exact<P>(std::declval<Variant&>()))>;
+
+// The conversion the full road makes for the parameter's declared type.
+template <class P>
+Checked<Stored<P>> toDeclared(const Variant& v) {
+  using T = Value<P>;
+  if constexpr (std::is_same_v<T, int16_t>) return checked::toInteger(v);
+  else if constexpr (std::is_same_v<T, int32_t> || std::is_enum_v<T>) return checked::toLong(v);
+  else if constexpr (std::is_same_v<T, float>) return checked::toSingle(v);
+  else if constexpr (std::is_same_v<T, double>) return checked::toDouble(v);
+  else return checked::toBoolean(v);
+}
+
+template <class P>
+struct Converted {};
+template <class P>
+  requires convertible<P>
+struct Converted<P> {
+  Stored<P> value;
+};
+
+template <class P>
+auto* exactOrConverted(const Member& m, std::span<Variant> args, size_t i, Scratch<P>& scratch,
+                       Converted<P>& room) {
+  auto* found = exactOrDefault<P>(m, args, i, scratch);
+  if constexpr (convertible<P>) {
+    if (!found && i < args.size() && (args[i].isNumber() || args[i].template is<bool>())) {
+      const Checked<Stored<P>> c = toDeclared<P>(args[i]);
+      if (!c.failed()) {
+        room.value = c.value();
+        found = &room.value;
+      }
+    }
+  }
+  return found;
+}
+
+template <auto Fn, auto Check, class R, class... P, size_t... I>
+int32_t converting(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out,
+                   std::index_sequence<I...> seq) {
+  if (args.size() > sizeof...(P)) return kNotDirect;
+  std::tuple<Scratch<P>...> scratch;
+  std::tuple<Converted<P>...> room;
+  auto slots = std::make_tuple(
+      exactOrConverted<P>(m, args, I, std::get<I>(scratch), std::get<I>(room))...);
+  if (!((std::get<I>(slots) != nullptr) && ...)) return kNotDirect;
+  return callOn<Fn, Check, R, P...>(o, out, slots, seq);
+}
+template <auto Fn, auto Check, class R, class... P>
+int32_t convertingCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out) {
+  return converting<Fn, Check, R, P...>(o, m, args, out, std::index_sequence_for<P...>{});
 }
 
 template <auto Fn, auto Check, class R, class... P, class... S, size_t... I>
@@ -321,8 +395,10 @@ Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::ind
    ...);
   CheckedInvoker check = nullptr;
   if constexpr (hasCheck<Check>) check = &checkedInvoker<Check, R, P...>;
+  Direct convert = nullptr;
+  if constexpr ((convertible<P> || ...)) convert = &convertingCall<Fn, Check, R, P...>;
   return Entry{name, doc, typeOf<Value<R>>(), std::move(params), &invoker<Fn, R, P...>,
-               nullptr, Type::Void, &directCall<Fn, Check, R, P...>, check};
+               nullptr, Type::Void, &directCall<Fn, Check, R, P...>, check, convert};
 }
 
 }  // namespace detail

@@ -69,6 +69,36 @@ TEST_F(Dispatch, WriteBacksMadeBeforeAFailureReachTheCaller) {
   EXPECT_EQ(args[1], Variant(int16_t{1}));
 }
 
+// A number of another type than declared is converted as the declared type
+// converts it (to an Integer: rounded half to even), on whichever road the
+// call takes; one that does not fit fails with overflow, a text that reads
+// as a number converts too.
+TEST_F(Dispatch, NumbersOfAnotherTypeConvertAsDeclared) {
+  struct Case {
+    Variant n;
+    int16_t as;  // the Integer it stands for; -1: overflow
+  } cases[] = {
+      {Variant(int32_t{4}), 4}, {Variant(4.5), 4},      {Variant(5.5), 6},
+      {Variant(2.5f), 2},       {Variant(u"3"), 3},     {Variant(int32_t{40000}), -1},
+      {Variant(-32768.6), -1},  {Variant(32767.4), 32767},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(toUtf8(textForm(c.n)));
+    std::vector<Variant> args{Variant(u"ab"), c.n};
+    if (c.as < 0) {
+      EXPECT_EQ(errorOf(u"MettiADes", args), kOverflow);
+      continue;
+    }
+    std::vector<Variant> exact{Variant(u"ab"), Variant(c.as)};
+    EXPECT_EQ(call(u"MettiADes", args), call(u"MettiADes", exact));
+    EXPECT_EQ(args[1], c.n);  // passed by value: the caller's number stays
+  }
+  // A Boolean parameter given a number: not zero is True.
+  std::vector<Variant> noTrim{Variant(u" ab "), Variant(int16_t{6}), Variant(u""), Variant(int32_t{2})};
+  std::vector<Variant> withTrue{Variant(u" ab "), Variant(int16_t{6}), Variant(u""), Variant(true)};
+  EXPECT_EQ(call(u"MettiInCentro", noTrim), call(u"MettiInCentro", withTrue));
+}
+
 TEST_F(Dispatch, NamesIgnoreCaseAndOptionalArgumentsTakeTheirDefaults) {
   std::vector<Variant> args{Variant(u"ab"), Variant(int16_t{5})};
   EXPECT_EQ(call(u"METTIINCENTRO", args).text(), u"  ab ");
