@@ -25,9 +25,11 @@ Text join(std::initializer_list<TextView> parts) {
 }
 
 // A number as the members join it into a date text: whole numbers as plain
-// digits (a fraction keeps its decimals and the reader refuses it).
+// digits (a fraction keeps its decimals and the reader refuses it). The range
+// is tested first: a field such as "9e99" is no whole number a 64-bit
+// integer holds, and converting it would be undefined.
 Text plainNumber(double v) {
-  if (v == static_cast<double>(static_cast<int64_t>(v)) && v > -1e15 && v < 1e15)
+  if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<int64_t>(v)))
     return longText(static_cast<int64_t>(v));
   return doubleText(v);
 }

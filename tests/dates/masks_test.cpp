@@ -300,6 +300,11 @@ TEST_F(DateMasks, FixDateMaskLeavesTheVariableOnFailure) {
   EXPECT_EQ(q.FixDateMask(t), u"25/12/2006");
   EXPECT_EQ(t, Variant(u"25/12/2006"));
   EXPECT_EQ(clock.beeps, 1);
+  // A year field that reads as a number far beyond any year: no date.
+  Variant far(u"01/01/9e99");
+  EXPECT_EQ(q.FixDateMask(far), u"01/01/9e99");
+  EXPECT_EQ(far, Variant(u"01/01/9e99"));
+  EXPECT_EQ(clock.beeps, 2);
 }
 
 // ------------------------------------------------------------------ mask of a value
