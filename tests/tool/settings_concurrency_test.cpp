@@ -34,6 +34,11 @@ class SettingsConcurrency : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    return spawnBatch(actions);
+  }
+  // Starts `qor --batch` with its standard input as `actions` set it and its
+  // answers thrown away; the actions are used up.
+  static pid_t spawnBatch(posix_spawn_file_actions_t& actions) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     char tool[] = QOR_TOOL_PATH;
     char batch[] = "--batch";
@@ -59,13 +64,7 @@ class SettingsConcurrency : public ::testing::Test {
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char tool[] = QOR_TOOL_PATH;
-    char batch[] = "--batch";
-    char* argv[] = {tool, batch, nullptr};
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, tool, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawnBatch(actions);
     ::close(fds[0]);
     // The batch reads while this writes, so a write beyond the pipe's room
     // only waits for it.
