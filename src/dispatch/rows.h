@@ -297,8 +297,10 @@ int32_t direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out
                std::index_sequence<I...> seq) {
   if (args.size() > sizeof...(P)) return kNotDirect;
   std::tuple<Scratch<P>...> scratch;
-  auto slots = std::make_tuple(exactOrDefault<P>(m, args, I, std::get<I>(scratch))...);
-  if (!((std::get<I>(slots) != nullptr) && ...)) return kNotDirect;
+  std::tuple<decltype(exact<P>(args[0]))...> slots;
+  // Parameter by parameter, up to the first that does not fit.
+  if (!(((std::get<I>(slots) = exactOrDefault<P>(m, args, I, std::get<I>(scratch))) != nullptr) && ...))
+    return kNotDirect;
   return callOn<Fn, Check, R, P...>(o, out, slots, seq);
 }
 template <auto Fn, auto Check, class R, class... P>
@@ -363,9 +365,11 @@ int32_t converting(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant&
   if (args.size() > sizeof...(P)) return kNotDirect;
   std::tuple<Scratch<P>...> scratch;
   std::tuple<Converted<P>...> room;
-  auto slots = std::make_tuple(
-      exactOrConverted<P>(m, args, I, std::get<I>(scratch), std::get<I>(room))...);
-  if (!((std::get<I>(slots) != nullptr) && ...)) return kNotDirect;
+  std::tuple<decltype(exact<P>(args[0]))...> slots;
+  if (!(((std::get<I>(slots) = exactOrConverted<P>(m, args, I, std::get<I>(scratch),
+                                                    std::get<I>(room))) != nullptr) &&
+        ...))
+    return kNotDirect;
   return callOn<Fn, Check, R, P...>(o, out, slots, seq);
 }
 template <auto Fn, auto Check, class R, class... P>
