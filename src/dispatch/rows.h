@@ -348,7 +348,7 @@ auto* exactOrConverted(const Member& m, std::span<Variant> args, size_t i, Scrat
                        Converted<P>& room) {
   auto* found = exactOrDefault<P>(m, args, i, scratch);
   if constexpr (convertible<P>) {
-    if (!found && i < args.size() && (args[i].isNumber() || args[i].template is<bool>())) {
+    if (!found && i < args.size() && (args[i].isNumber() || args[i].is<bool>())) {
       const Checked<Stored<P>> c = toDeclared<P>(args[i]);
       if (!c.failed()) {
         room.value = c.value();
