@@ -1,10 +1,12 @@
 // Character translation and word replacement over texts of growing length:
-// the time per character should stay flat.
+// the time per character should stay flat, and a call should fault in no
+// pages beyond its result's (the "faults" column: minor faults a call).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "faults.h"
 #include "qor/automation.h"
 #include "qor/cl_qor.h"
 
@@ -28,8 +30,9 @@ void BM_SostChar(benchmark::State& state) {
   const Text s = sample(state.range(0));
   const Text c1 = u"'\u00E8\u00E9,.";
   const Text c2 = u"`ee";
+  const long faults = bench::minorFaults();
   for (auto _ : state) benchmark::DoNotOptimize(o.SostChar(s, c1, c2));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  bench::reportText(state, faults);
 }
 
 void BM_SostCharLongList(benchmark::State& state) {
@@ -37,15 +40,17 @@ void BM_SostCharLongList(benchmark::State& state) {
   const Text s = sample(state.range(0));
   const Text c1 = u"abcdefghijklmnopqrstuvwxyz\u00E8\u00E9";
   const Text c2 = u"ABCDEFGHIJKLMNOPQRSTUVWXYZEE";
+  const long faults = bench::minorFaults();
   for (auto _ : state) benchmark::DoNotOptimize(o.SostChar(s, c1, c2));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  bench::reportText(state, faults);
 }
 
 void BM_SostHiChar(benchmark::State& state) {
   qor::Cl_QOR o;
   const Text s = sample(state.range(0));
+  const long faults = bench::minorFaults();
   for (auto _ : state) benchmark::DoNotOptimize(o.SostHiChar(s));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  bench::reportText(state, faults);
 }
 
 // SostWord holds its positions in 16 bits, so past 30,000 characters the
@@ -63,26 +68,29 @@ void BM_SostWordGrowing(benchmark::State& state) {
   const qor::Variant s(replaceable(state.range(0)));
   const Text find = u"\u00E8";
   const Text repl = u"e'";
+  const long faults = bench::minorFaults();
   for (auto _ : state) benchmark::DoNotOptimize(o.SostWord(s, find, repl));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  bench::reportText(state, faults);
 }
 
 // A word replaced by a shorter one, and a frequent one removed.
 void BM_SostWordShrinking(benchmark::State& state) {
   qor::Cl_QOR o;
   const qor::Variant s(replaceable(state.range(0)));
+  const long faults = bench::minorFaults();
   for (auto _ : state) {
     benchmark::DoNotOptimize(o.SostWord(s, u"fattura", u"ft"));
     benchmark::DoNotOptimize(o.SostWord(s, u" ", u""));
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  bench::reportText(state, faults);
 }
 
 void BM_ApoDup(benchmark::State& state) {
   qor::Cl_QOR o;
   const qor::Variant s(sample(state.range(0)));
+  const long faults = bench::minorFaults();
   for (auto _ : state) benchmark::DoNotOptimize(o.Apo_Dup(s));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  bench::reportText(state, faults);
 }
 
 BENCHMARK(BM_SostChar)->Arg(1000)->Arg(10000)->Arg(100000);

@@ -3,12 +3,12 @@
 // stay flat, and a call should fault in no pages (the "faults" column: minor
 // page faults per call, which memory mapped afresh on every call shows).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "faults.h"
 #include "qor/automation.h"
 #include "qor/cl_qor.h"
 
@@ -16,19 +16,6 @@ namespace {
 
 using qor::Text;
 using qor::Variant;
-
-long minorFaults() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_minflt;
-}
-
-// Characters a second and page faults a call, once the loop is over.
-void report(benchmark::State& state, long faultsBefore) {
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["faults"] = benchmark::Counter(
-      static_cast<double>(minorFaults() - faultsBefore) / static_cast<double>(state.iterations()));
-}
 
 // About sixty words of equal length filling `length` characters, so that
 // each half of a line stays within the hundred words the spreading holds.
@@ -52,9 +39,9 @@ void BM_Giustif(benchmark::State& state) {
   qor::Cl_QOR o;
   const Variant s(line(state.range(0)));
   const Variant width(static_cast<int32_t>(state.range(0) + state.range(0) / 15));
-  const long faults = minorFaults();
+  const long faults = bench::minorFaults();
   for (auto _ : state) benchmark::DoNotOptimize(o.Giustif(s, width));
-  report(state, faults);
+  bench::reportText(state, faults);
 }
 // Giustif holds the width in 16 bits: 30,000 characters at most.
 BENCHMARK(BM_Giustif)->Arg(1000)->Arg(10000)->Arg(30000);
@@ -64,9 +51,9 @@ void BM_AddSpace(benchmark::State& state) {
   qor::Cl_QOR o;
   const Variant s(line(state.range(0)));
   const Variant spaces(static_cast<int32_t>(state.range(0) / 15));
-  const long faults = minorFaults();
+  const long faults = bench::minorFaults();
   for (auto _ : state) benchmark::DoNotOptimize(o.AddSpace(s, spaces));
-  report(state, faults);
+  bench::reportText(state, faults);
 }
 BENCHMARK(BM_AddSpace)->Arg(1000)->Arg(10000)->Arg(100000);
 
@@ -75,9 +62,9 @@ void BM_AddSpaceLeadingSpaces(benchmark::State& state) {
   qor::Cl_QOR o;
   const Variant s(Text(3, u' ') + line(state.range(0)));
   const Variant spaces(static_cast<int32_t>(state.range(0) / 15));
-  const long faults = minorFaults();
+  const long faults = bench::minorFaults();
   for (auto _ : state) benchmark::DoNotOptimize(o.AddSpace(s, spaces));
-  report(state, faults);
+  bench::reportText(state, faults);
 }
 BENCHMARK(BM_AddSpaceLeadingSpaces)->Arg(1000)->Arg(10000)->Arg(100000);
 
@@ -105,13 +92,13 @@ void BM_SplitRows(benchmark::State& state) {
   const auto rows = static_cast<int32_t>(state.range(0) / 10 + 2);
   qor::SafeArray target = qor::SafeArray::vector(
       1, std::vector<Variant>(static_cast<size_t>(rows)), qor::VarType::String);
-  const long faults = minorFaults();
+  const long faults = bench::minorFaults();
   for (auto _ : state) {
     int16_t n = 0;
     o.SplitRows(s, target, 40, n, true);
     benchmark::DoNotOptimize(n);
   }
-  report(state, faults);
+  bench::reportText(state, faults);
 }
 BENCHMARK(BM_SplitRows)->Arg(1000)->Arg(10000)->Arg(100000);
 
