@@ -390,21 +390,35 @@ std::optional<AutomationError> tryCall(Cl_QOR& object, const Member& m, std::spa
 
 bool tryCall(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& result,
              CallError& error) {
+  // A result that holds Empty (the usual one: a fresh variable) is built in
+  // place; a call that fails leaves it Empty, as it was.
+  bool inPlace = false;
   try {
-    Variant out;
-    if (const int32_t number = run(object, m, args, out)) {
+    int32_t number;
+    if (result.isEmpty()) {
+      inPlace = true;
+      number = run(object, m, args, result);
+    } else {
+      Variant out;
+      number = run(object, m, args, out);
+      if (!number) result = std::move(out);
+    }
+    if (number) {
       error.number = number;
       error.standard = true;
       return false;
     }
-    result = std::move(out);
     return true;
   } catch (const AutomationError& e) {
+    if (inPlace) result = Variant();
     error.number = e.number();
     // Only a description other than the standard one is kept.
     error.standard = e.what() == errorDescription(e.number());
     if (!error.standard) error.custom = e.what();
     return false;
+  } catch (...) {
+    if (inPlace) result = Variant();
+    throw;
   }
 }
 

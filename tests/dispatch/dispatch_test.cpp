@@ -156,7 +156,8 @@ TEST_F(Dispatch, TryCallReportsErrorsAsValues) {
 
 // The form a batch keeps from call to call: a standard description is the
 // error table's, a description of the member's own comes back whole, and a
-// success after a failure leaves the result.
+// success after a failure leaves the result. A failure leaves the result as
+// it was, Empty (built in place) or not.
 TEST_F(Dispatch, TryCallIntoAKeptCallError) {
   dispatch::CallError error;
   Variant result;
@@ -164,10 +165,15 @@ TEST_F(Dispatch, TryCallIntoAKeptCallError) {
   ASSERT_FALSE(dispatch::tryCall(obj, *dispatch::find(u"GetWinKey"), none, result, error));
   EXPECT_EQ(error.number, 445);
   EXPECT_EQ(error.description(), "The product key is not available on this platform");
+  EXPECT_TRUE(result.isEmpty());
   std::vector<Variant> bad{Variant(u"x"), Variant(-1)};
   ASSERT_FALSE(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), bad, result, error));
   EXPECT_EQ(error.number, 5);
   EXPECT_EQ(error.description(), "Invalid procedure call or argument");
+  EXPECT_TRUE(result.isEmpty());
+  Variant kept(2.5);
+  ASSERT_FALSE(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), bad, kept, error));
+  EXPECT_EQ(kept, Variant(2.5));
   std::vector<Variant> good{Variant(u"x"), Variant(3)};
   ASSERT_TRUE(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), good, result, error));
   EXPECT_EQ(result, Variant(u"  x"));
