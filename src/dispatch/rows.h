@@ -262,7 +262,7 @@ struct Scratch<P> {
 // the member may change it; an omitted required one takes the full road,
 // which refuses it.
 template <class P>
-auto* exactOrDefault(const Member& m, std::span<Variant> args, size_t i, Scratch<P>& scratch) {
+[[gnu::always_inline]] inline auto* exactOrDefault(const Member& m, std::span<Variant> args, size_t i, Scratch<P>& scratch) {
   if (i < args.size()) return exact<P>(args[i]);
   // A required parameter's stored value is the missing marker: no match.
   using Ptr = decltype(exact<P>(args[0]));
@@ -292,22 +292,6 @@ template <auto Fn, auto Check, class R, class... P, class Slots, size_t... I>
   return 0;
 }
 
-template <auto Fn, auto Check, class R, class... P, size_t... I>
-int32_t direct(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out,
-               std::index_sequence<I...> seq) {
-  if (args.size() > sizeof...(P)) return kNotDirect;
-  std::tuple<Scratch<P>...> scratch;
-  std::tuple<decltype(exact<P>(args[0]))...> slots;
-  // Parameter by parameter, up to the first that does not fit.
-  if (!(((std::get<I>(slots) = exactOrDefault<P>(m, args, I, std::get<I>(scratch))) != nullptr) && ...))
-    return kNotDirect;
-  return callOn<Fn, Check, R, P...>(o, out, slots, seq);
-}
-template <auto Fn, auto Check, class R, class... P>
-int32_t directCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out) {
-  return direct<Fn, Check, R, P...>(o, m, args, out, std::index_sequence_for<P...>{});
-}
-
 // The converting road, for the call the short road leaves: numbers given for
 // number parameters of another type (a Long for an Integer, as a JSON host
 // passes every whole number), converted on the stack. A parameter the member
@@ -335,19 +319,23 @@ Checked<Stored<P>> toDeclared(const Variant& v) {
   else return checked::toBoolean(v);
 }
 
-template <class P>
+// Room for a converted argument, on the converting road only.
+template <bool Convert, class P>
 struct Converted {};
-template <class P>
-  requires convertible<P>
-struct Converted<P> {
+template <bool Convert, class P>
+  requires(Convert && convertible<P>)
+struct Converted<Convert, P> {
   Stored<P> value;
 };
 
-template <class P>
-auto* exactOrConverted(const Member& m, std::span<Variant> args, size_t i, Scratch<P>& scratch,
-                       Converted<P>& room) {
+// Argument i on the short road, or on the converting road.
+// Inlined always: a call of its own for each parameter would cost more than
+// what it does.
+template <bool Convert, class P>
+[[gnu::always_inline]] inline auto* argumentFor(const Member& m, std::span<Variant> args, size_t i, Scratch<P>& scratch,
+                  Converted<Convert, P>& room) {
   auto* found = exactOrDefault<P>(m, args, i, scratch);
-  if constexpr (convertible<P>) {
+  if constexpr (Convert && convertible<P>) {
     if (!found && i < args.size() && (args[i].isNumber() || args[i].is<bool>())) {
       const Checked<Stored<P>> c = toDeclared<P>(args[i]);
       if (!c.failed()) {
@@ -359,22 +347,25 @@ auto* exactOrConverted(const Member& m, std::span<Variant> args, size_t i, Scrat
   return found;
 }
 
-template <auto Fn, auto Check, class R, class... P, size_t... I>
-int32_t converting(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out,
-                   std::index_sequence<I...> seq) {
+// The short road (Convert false) and the converting road: kNotDirect, with
+// nothing done, when an argument does not fit, else the call's answer.
+template <bool Convert, auto Fn, auto Check, class R, class... P, size_t... I>
+int32_t road(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out,
+             std::index_sequence<I...> seq) {
   if (args.size() > sizeof...(P)) return kNotDirect;
   std::tuple<Scratch<P>...> scratch;
-  std::tuple<Converted<P>...> room;
+  std::tuple<Converted<Convert, P>...> room;
   std::tuple<decltype(exact<P>(args[0]))...> slots;
-  if (!(((std::get<I>(slots) = exactOrConverted<P>(m, args, I, std::get<I>(scratch),
-                                                    std::get<I>(room))) != nullptr) &&
+  // Parameter by parameter, up to the first that does not fit.
+  if (!(((std::get<I>(slots) = argumentFor<Convert, P>(m, args, I, std::get<I>(scratch),
+                                                        std::get<I>(room))) != nullptr) &&
         ...))
     return kNotDirect;
   return callOn<Fn, Check, R, P...>(o, out, slots, seq);
 }
-template <auto Fn, auto Check, class R, class... P>
-int32_t convertingCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out) {
-  return converting<Fn, Check, R, P...>(o, m, args, out, std::index_sequence_for<P...>{});
+template <bool Convert, auto Fn, auto Check, class R, class... P>
+int32_t roadCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& out) {
+  return road<Convert, Fn, Check, R, P...>(o, m, args, out, std::index_sequence_for<P...>{});
 }
 
 template <auto Fn, auto Check, class R, class... P, class... S, size_t... I>
@@ -400,9 +391,9 @@ Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::ind
   CheckedInvoker check = nullptr;
   if constexpr (hasCheck<Check>) check = &checkedInvoker<Check, R, P...>;
   Direct convert = nullptr;
-  if constexpr ((convertible<P> || ...)) convert = &convertingCall<Fn, Check, R, P...>;
+  if constexpr ((convertible<P> || ...)) convert = &roadCall<true, Fn, Check, R, P...>;
   return Entry{name, doc, typeOf<Value<R>>(), std::move(params), &invoker<Fn, R, P...>,
-               nullptr, Type::Void, &directCall<Fn, Check, R, P...>, check, convert};
+               nullptr, Type::Void, &roadCall<false, Fn, Check, R, P...>, check, convert};
 }
 
 }  // namespace detail
