@@ -1,5 +1,8 @@
 // The padding members on a 10-character text, called directly and by name, so
-// the price of the late-bound path over the direct one is known.
+// the price of the late-bound path over the direct one is known. The name is
+// a view made before the loop, as a host holds it (a counted string): made
+// from the literal on each call, its length would be counted again each time,
+// which is the benchmark's work, not the call's.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -31,7 +34,8 @@ void MettiADesByName(benchmark::State& state) {
   qor::Cl_QOR q;
   // A host keeps its argument list and passes it again on each call.
   std::vector<qor::Variant> args = {kTen, kWidth, u"*"};
-  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(q, u"MettiADes", args));
+  constexpr qor::TextView name = u"MettiADes";
+  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(q, name, args));
 }
 BENCHMARK(MettiADesByName);
 
@@ -54,7 +58,8 @@ BENCHMARK(AllineaDxZeriDirect);
 void AllineaDxZeriByName(benchmark::State& state) {
   qor::Cl_QOR q;
   std::vector<qor::Variant> args = {kWidth, kTen};
-  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(q, u"AllineaDxZeri", args));
+  constexpr qor::TextView name = u"AllineaDxZeri";
+  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(q, name, args));
 }
 BENCHMARK(AllineaDxZeriByName);
 
@@ -70,7 +75,8 @@ void MettiInCentroByName(benchmark::State& state) {
   Italian it;
   qor::Cl_QOR q;
   std::vector<qor::Variant> args = {kTen, kWidth};
-  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(q, u"MettiInCentro", args));
+  constexpr qor::TextView name = u"MettiInCentro";
+  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(q, name, args));
 }
 BENCHMARK(MettiInCentroByName);
 

@@ -60,7 +60,8 @@ void BM_Pipe2STRows(benchmark::State& state) {
 }
 
 // One short field, called directly and by name: the price of the late-bound
-// path over the direct one for a member whose own work is small.
+// path over the direct one for a member whose own work is small. The name is
+// a view made before the loop, as in the padding benchmarks.
 const Text kShortRow = u"IT|Rossi|12,50|";
 
 void BM_GetPipeStrShortDirect(benchmark::State& state) {
@@ -72,7 +73,8 @@ void BM_GetPipeStrShortDirect(benchmark::State& state) {
 void BM_GetPipeStrShortByName(benchmark::State& state) {
   qor::Cl_QOR o;
   std::vector<qor::Variant> args = {kShortRow, int16_t{2}, u"|"};
-  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(o, u"GetPipeStr", args));
+  constexpr qor::TextView name = u"GetPipeStr";
+  for (auto _ : state) benchmark::DoNotOptimize(qor::dispatch::call(o, name, args));
 }
 
 void BM_GetPipeStrShortByMember(benchmark::State& state) {
