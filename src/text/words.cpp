@@ -251,11 +251,17 @@ void Cl_QOR::SplitRows(const Text& S_Long, ByRef<SafeArray> S_Rows, int16_t R_Lo
   }
   for (int32_t i = 1; i <= rowCount; ++i) putRow(rows, i, {});
 
-  // Carriage returns alone mark the line breaks: line feeds are dropped (a
-  // text without any is read where it stands).
+  // Carriage returns alone mark the line breaks: line feeds are dropped. A
+  // text without any is read where it stands, unless it is one of the rows
+  // (a caller may pass an element of the array), which the split overwrites.
+  const std::vector<Variant>& elements = rows.data();
+  const bool isARow = std::any_of(elements.begin(), elements.end(), [&](const Variant& v) {
+    return v.isText() && &v.text() == &S_Long;
+  });
   Text stripped;
-  const Text& all =
-      S_Long.find(u'\n') == Text::npos ? S_Long : (stripped = SostChar(S_Long, u"\n", u""));
+  const Text& all = S_Long.find(u'\n') == Text::npos && !isARow
+                        ? S_Long
+                        : (stripped = SostChar(S_Long, u"\n", u""));
   if (all.empty()) return;
 
   // The text still to split is the window [from, to) of all; it only ever

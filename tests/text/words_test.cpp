@@ -248,6 +248,15 @@ TEST_F(WordsTest, SplitRowsIntoUsedRows) {
   q.SplitRows(u"x", rows, 2, n);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(textsOf(rows), (std::vector<Text>{u"x", u"", u""}));
+
+  // The text to split may be one of the rows themselves: it is split as it
+  // was when the call began.
+  SafeArray own = vectorOf(3, VarType::String, Variant(u""));
+  own.put(1, Variant(u"abcdef"));
+  n = 0;
+  q.SplitRows(own.at(1).text(), own, 2, n);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(textsOf(own), (std::vector<Text>{u"ab", u"cd", u"ef"}));
 }
 
 TEST_F(WordsTest, SplitRowsOfNothing) {
