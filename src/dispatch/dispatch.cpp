@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 #include <unordered_map>
 
@@ -391,11 +392,16 @@ std::optional<AutomationError> tryCall(Cl_QOR& object, const Member& m, std::spa
 bool tryCall(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& result,
              CallError& error) {
   // A result that holds Empty (the usual one: a fresh variable) is built in
-  // place; a call that fails leaves it Empty, as it was.
+  // place, unless it is one of the arguments, which the member reads; a call
+  // that fails leaves it Empty, as it was.
   bool inPlace = false;
   try {
     int32_t number;
-    if (result.isEmpty()) {
+    // std::less: the order of pointers into different objects is its own.
+    const std::less<const Variant*> before;
+    const bool isArgument =
+        !before(&result, args.data()) && before(&result, args.data() + args.size());
+    if (result.isEmpty() && !isArgument) {
       inPlace = true;
       number = run(object, m, args, result);
     } else {

@@ -174,6 +174,11 @@ TEST_F(Dispatch, TryCallIntoAKeptCallError) {
   Variant kept(2.5);
   ASSERT_FALSE(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), bad, kept, error));
   EXPECT_EQ(kept, Variant(2.5));
+  // The result may be one of the arguments: the member reads it as it was
+  // (here Empty, which FmtNumOld lays out as zero; an empty text would fail).
+  std::vector<Variant> same{Variant(), Variant(int16_t{8}), Variant(int16_t{2})};
+  ASSERT_TRUE(dispatch::tryCall(obj, *dispatch::find(u"FmtNumOld"), same, same[0], error));
+  EXPECT_EQ(same[0], Variant(u"    0,00"));
   std::vector<Variant> good{Variant(u"x"), Variant(3)};
   ASSERT_TRUE(dispatch::tryCall(obj, *dispatch::find(u"PoniADes"), good, result, error));
   EXPECT_EQ(result, Variant(u"  x"));
