@@ -62,6 +62,18 @@ const std::string& scratch() {
   return created;
 }
 
+// The drive and the place for paths from elsewhere, emptied.
+void emptyFolders() {
+  if (created.empty()) return;
+  for (const char* sub : {"/drive_c", "/outside"}) {
+    const std::string folder = created + sub;
+    std::error_code ec;
+    if (std::filesystem::is_empty(folder, ec) && !ec) continue;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directory(folder, ec);
+  }
+}
+
 // A fault found here ends the process at once: the scratch folder goes first.
 [[noreturn]] void fault() {
   removeScratch();
@@ -254,17 +266,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   qor::setRegional(*qor::regionalPreset(english ? "en-US" : "it-IT"));
-  QuietPlatform platform(yes);
-  qor::Cl_QOR object(platform);
-  try {
-    qor::dispatch::call(object, m, args);
-  } catch (const qor::AutomationError&) {
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s raised something other than an AutomationError: %s\n", name.c_str(),
-                 e.what());
-    fault();
-  } catch (...) {
-    fault();
+  {
+    QuietPlatform platform(yes);
+    qor::Cl_QOR object(platform);
+    try {
+      qor::dispatch::call(object, m, args);
+    } catch (const qor::AutomationError&) {
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s raised something other than an AutomationError: %s\n",
+                   name.c_str(), e.what());
+      fault();
+    } catch (...) {
+      fault();
+    }
   }
+  // Each run starts without the files of the runs before it, once the
+  // object and its platform have closed theirs: a saved input then does
+  // alone what it did when found, and files that members append to each
+  // other do not grow from run to run until every run crawls. The settings
+  // store stays: made afresh on every run, it would cost more than the run.
+  emptyFolders();
   return 0;
 }
