@@ -183,9 +183,7 @@ Checked<Variant> coerce(const Variant& v, Type t) {
     case Type::Variant: return v;
     case Type::String:
       if (v.isText()) return v;
-      if (v.isNull()) return Failure{kInvalidNull};
-      if (!hasTextForm(v)) return Failure{kTypeMismatch};
-      return Variant(textForm(v));
+      return asVariant(checked::toText(v));
     case Type::Integer: return asVariant(checked::toInteger(v));
     case Type::Long: return asVariant(checked::toLong(v));
     case Type::Single: return asVariant(checked::toSingle(v));

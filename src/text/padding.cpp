@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "text/padding.h"
 
@@ -69,8 +70,9 @@ void centre(Text& r, TextView t, int16_t n, char16_t fill) {
 // when it has none: error 13, the variable unchanged).
 const Text* textInPlace(Variant& s) {
   if (!s.isText()) {
-    if (!hasTextForm(s)) return nullptr;
-    s = Variant(textForm(s));
+    Checked<Text> t = checked::textForm(s);
+    if (t.failed()) return nullptr;
+    s = Variant(std::move(t.value()));
   }
   return &s.text();
 }

@@ -94,12 +94,12 @@ Checked<double> toDate(const Variant& v);
 Checked<int16_t> roundToInteger(double d);
 Checked<int32_t> roundToLong(double d);
 Checked<int16_t> length16(TextView t);
+// Every value but an array, an object and an error value (the missing marker
+// among them) has a text form; the others are a type mismatch. toText also
+// refuses Null (94).
+Checked<Text> textForm(const Variant& v);
+Checked<Text> toText(const Variant& v);
 
 }  // namespace checked
-
-// Whether a variant has a text form (qor/text_form.h): every value but an
-// array, an object, an error value and the missing marker, which are a type
-// mismatch.
-bool hasTextForm(const Variant& v);
 
 }  // namespace qor

@@ -148,38 +148,32 @@ Text longText(int64_t n) {
   return Text(b, end);
 }
 
-bool hasTextForm(const Variant& v) {
+namespace checked {
+
+Checked<Text> textForm(const Variant& v) {
   switch (v.type()) {
     case VarType::Empty:
-    case VarType::Null:
-    case VarType::String:
-    case VarType::Boolean:
-    case VarType::Integer:
-    case VarType::Long:
-    case VarType::Single:
-    case VarType::Double:
-    case VarType::Date: return true;
-    default: return false;
-  }
-}
-
-Text textForm(const Variant& v) {
-  if (!hasTextForm(v)) raise(kTypeMismatch);
-  switch (v.type()) {
+    case VarType::Null: return Text();
     case VarType::String: return v.text();
-    case VarType::Boolean: return v.as<bool>() ? u"True" : u"False";
+    case VarType::Boolean: return Text(v.as<bool>() ? u"True" : u"False");
     case VarType::Integer: return longText(v.as<int16_t>());
     case VarType::Long: return longText(v.as<int32_t>());
     case VarType::Single: return singleText(v.as<float>());
     case VarType::Double: return doubleText(v.as<double>());
     case VarType::Date: return dateText(v.as<DateValue>().serial);
-    default: return Text();  // Empty and Null
+    default: return Failure{kTypeMismatch};  // an array, an object, an error value
   }
 }
 
-Text toText(const Variant& v) {
-  if (v.isNull()) raise(kInvalidNull);
-  return textForm(v);
+Checked<Text> toText(const Variant& v) {
+  if (v.isNull()) return Failure{kInvalidNull};
+  return checked::textForm(v);
 }
+
+}  // namespace checked
+
+Text textForm(const Variant& v) { return checked::textForm(v).orRaise(); }
+
+Text toText(const Variant& v) { return checked::toText(v).orRaise(); }
 
 }  // namespace qor
