@@ -39,9 +39,11 @@ void writeError(JsonSink& sink, int32_t number, std::string_view description,
   sink.put('}');
 }
 
-void writeError(std::string& out, int32_t number, std::string_view description) {
+// A whole answer that is an error with no arguments to give back.
+void writeError(std::string& out, int32_t number, std::string_view description,
+                bool unreadable = false) {
   JsonSink sink(out);
-  writeError(sink, number, description);
+  writeError(sink, number, description, unreadable);
   sink.literal(",\"byref\":[]}");
   sink.flush();
 }
@@ -53,10 +55,7 @@ bool blank(std::string_view line) {
 }  // namespace
 
 void Answerer::refuse(int32_t number, std::string_view description, std::string& out) {
-  JsonSink sink(out);
-  writeError(sink, number, description, true);
-  sink.literal(",\"byref\":[]}");
-  sink.flush();
+  writeError(out, number, description, true);
 }
 
 void Answerer::trim() {
