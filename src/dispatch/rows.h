@@ -19,7 +19,6 @@
 //   row<&Cl_QOR::PoniADes, &checked::PoniADes>(u"PoniADes", "...", ref(u"S"), ref(u"N"))
 #pragma once
 
-#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -254,7 +253,7 @@ struct Scratch {};
 template <class P>
   requires scratchable<P>
 struct Scratch<P> {
-  std::optional<Value<P>> copy;
+  Value<P> copy;
 };
 
 // Argument i, given or omitted: an omitted optional argument is its stored
@@ -271,7 +270,7 @@ template <class P>
   } else {
     auto* stored = exact<P>(const_cast<Variant&>(m.params[i].defaultValue));
     if constexpr (scratchable<P>) {
-      if (stored) stored = &scratch.copy.emplace(*stored);
+      if (stored) stored = &(scratch.copy = *stored);
     }
     return stored;
   }
