@@ -135,7 +135,7 @@ PictureShape shapeOf(TextView picture) {
 // The layout of a plain picture, right-aligned in `width` places: its length
 // is known before a character is written, so it goes straight into the result.
 Text layOutPlain(const PictureShape& s, const RoundedDigits& g, int width, char16_t decimal) {
-  const int wholeDigits = g.isZero() || g.exp10 < 0 ? 0 : g.exp10 + 1;
+  const int wholeDigits = g.wholeDigits();
   // The "0" places are the lowest ones, so the whole part shows every place
   // below the higher of the digits and the "0" places.
   const int shown = std::max(wholeDigits, s.zeros);
@@ -145,16 +145,10 @@ Text layOutPlain(const PictureShape& s, const RoundedDigits& g, int width, char1
   char16_t* w = out.data() + pad;
   if (g.negative) *w++ = u'-';
   for (int i = wholeDigits; i < shown; ++i) *w++ = u'0';
-  const int n = g.n;
-  const char* d = g.d;
-  for (int i = 0; i < wholeDigits; ++i) *w++ = static_cast<char16_t>(i < n ? d[i] : '0');
+  for (int k = wholeDigits - 1; k >= 0; --k) *w++ = static_cast<char16_t>(g.digitAt(k));
   if (s.hasPoint) {
     *w++ = decimal;
-    // The place 10^-j has the index exp10 + j.
-    for (int j = 1; j <= s.decimals; ++j) {
-      const int i = g.exp10 + j;
-      *w++ = static_cast<char16_t>(i >= 0 && i < n ? d[i] : '0');
-    }
+    for (int j = 1; j <= s.decimals; ++j) *w++ = static_cast<char16_t>(g.digitAt(-j));
   }
   return out;
 }
@@ -163,7 +157,7 @@ Text layOutPlain(const PictureShape& s, const RoundedDigits& g, int width, char1
 // gives at most one, the first digit place also the whole digits that do not
 // fit, and the sign one more.
 size_t roomFor(const PictureShape& s, size_t pictureSize, const RoundedDigits& g, int& wholeDigits) {
-  wholeDigits = g.isZero() || g.exp10 < 0 ? 0 : g.exp10 + 1;
+  wholeDigits = g.wholeDigits();
   return pictureSize + 1 + static_cast<size_t>(wholeDigits > s.places ? wholeDigits - s.places : 0);
 }
 
@@ -171,14 +165,7 @@ size_t roomFor(const PictureShape& s, size_t pictureSize, const RoundedDigits& g
 char16_t* writeLayout(char16_t* w, const PictureShape& s, const RoundedDigits& g, int wholeDigits,
                       char16_t decimal) {
   if (g.negative) *w++ = u'-';
-  const char* d = g.d;
-  const int n = g.n;
-  // The whole digit of the place 10^k, for 0 <= k < wholeDigits (then
-  // exp10 == wholeDigits - 1, so its index is never below 0).
-  auto wholeDigit = [&](int k) {
-    const int i = wholeDigits - 1 - k;
-    return static_cast<char16_t>(i < n ? d[i] : '0');
-  };
+  auto digit = [&](int place) { return static_cast<char16_t>(g.digitAt(place)); };
   // k is the place (power of ten) of the digit place being written; the
   // first digit place takes every digit that does not fit.
   int k = s.places - 1;
@@ -189,7 +176,7 @@ char16_t* writeLayout(char16_t* w, const PictureShape& s, const RoundedDigits& g
       continue;
     }
     if (k < wholeDigits) {
-      for (int p = first ? wholeDigits - 1 : k; p >= k; --p) *w++ = wholeDigit(p);
+      for (int p = first ? wholeDigits - 1 : k; p >= k; --p) *w++ = digit(p);
     } else if (c == u'0') {
       *w++ = u'0';
     }
@@ -199,12 +186,12 @@ char16_t* writeLayout(char16_t* w, const PictureShape& s, const RoundedDigits& g
   // A picture without whole digit places still shows the whole digits, just
   // before the decimal separator.
   if (s.places == 0)
-    for (int p = wholeDigits - 1; p >= 0; --p) *w++ = wholeDigit(p);
+    for (int p = wholeDigits - 1; p >= 0; --p) *w++ = digit(p);
 
   if (s.hasPoint) {
     *w++ = decimal;
     // The lowest place holding a digit other than 0.
-    const int lowest = g.isZero() ? 0 : g.exp10 - n + 1;
+    const int lowest = g.isZero() ? 0 : g.exp10 - g.n + 1;
     int place = -1;
     for (char16_t c : s.fraction) {
       if (!isDigitPlace(c)) {
@@ -212,10 +199,7 @@ char16_t* writeLayout(char16_t* w, const PictureShape& s, const RoundedDigits& g
         continue;
       }
       // "#" shows its digit when it or a later one is not 0.
-      if (c == u'0' || place >= lowest) {
-        const int i = g.exp10 - place;
-        *w++ = static_cast<char16_t>(i >= 0 && i < n ? d[i] : '0');
-      }
+      if (c == u'0' || place >= lowest) *w++ = digit(place);
       --place;
     }
   }

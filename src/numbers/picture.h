@@ -32,6 +32,8 @@ struct RoundedDigits {
   bool negative = false;  // only for a value that did not round to zero
 
   bool isZero() const { return n == 0; }
+  // How many digits stand before the decimal separator (0 for a value below 1).
+  int wholeDigits() const { return isZero() || exp10 < 0 ? 0 : exp10 + 1; }
   // The digit ('0' to '9') of the place 10^place.
   char digitAt(int place) const {
     int i = exp10 - place;
