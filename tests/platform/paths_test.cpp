@@ -69,7 +69,7 @@ TEST_F(PlatformPaths, ParentFoldersStopAtTheRootOfTheDrive) {
   const std::pair<std::u16string, fs::path> cases[] = {
       {u"C:\\Dati\\..\\win.ini", c / "win.ini"},
       {u"C:\\..\\win.ini", c / "win.ini"},
-      {u"C:\\Dati\\..\\..\\..\\..\\Windows\\win.ini", c / "Windows" / "win.ini"},
+      {u"C:\\Dati\\..\\..\\..\\..\\Windows\\win.ini", c / "windows" / "win.ini"},
       {u"D:\\..\\x.txt", dir_ / "dati" / "x.txt"},
   };
   for (const auto& [windows, host] : cases) {

@@ -61,7 +61,7 @@ TEST_F(Files, FilExistMatchesOrdinaryFilesAsTheWindowsSearch) {
       {u"C:\\Dati\\.nascosto", false, false},  // nor is a hidden file
       {u"C:\\Dati\\manca.txt", false, false},
       {u"C:\\Manca\\a.txt", false, false},
-      {u"C:\\Dati\\a.TXT", false, false},  // names are the disk's own
+      {u"C:\\Dati\\a.TXT", false, true},  // names without regard to case, as on Windows
       {u"C:\\Dati\\*.txt", false, true},
       {u"C:\\Dati\\A.TX?", false, true},  // patterns without regard to case
       {u"C:\\Dati\\*.xls", false, false},
