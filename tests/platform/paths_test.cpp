@@ -117,6 +117,8 @@ TEST_F(PlatformPaths, NamesInDriveCAreFoundWithoutRegardToCase) {
   for (const Case& k : cases) {
     EXPECT_EQ(platform_.hostPath(k.windows), k.host) << qor::toUtf8(k.windows);
   }
+  // The search names the entry as it is on disk, as Windows' search does.
+  EXPECT_EQ(platform_.findFirst(u"C:\\p\\A.TXT", false), u"a.txt");
   // Nothing is remembered: a rename by another process is seen at once.
   fs::rename(c / "P", c / "Q");
   EXPECT_EQ(platform_.hostPath(u"C:\\p\\A.TXT"), h + "/p/A.TXT");
