@@ -72,6 +72,22 @@ else
   unmeasured "Num2Let against python3-num2words" "python3-num2words not installed"
 fi
 
+# ---------------------------------------------------------------- long texts
+declare -A growth=()
+for ((i = 0; i < repeats; i++)); do
+  while read -r member _ _ ratio _; do
+    growth[$member]+="$ratio "
+  done < <("$dir/bench/bench_long_text_scaling" | tail -n +2)
+done
+for member in $(printf '%s\n' "${!growth[@]}" | sort); do
+  # shellcheck disable=SC2086
+  goal "$member, 1,000,000 characters against 100,000" "$(median ${growth[$member]})" "<=" 11 "median of ${growth[$member]% }"
+done
+
+# ---------------------------------------------------------------- start-up
+ratio=$("$here/startup.sh" "$dir" | sed -n 's/^ratio *\([0-9.]*\).*/\1/p')
+goal "one-shot qor call / a C++ main with SQLite" "$ratio" "<=" 1.3 "callgrind, exec to exit"
+
 # ---------------------------------------------------------------- record walks
 # Ten times the fields may cost at most twelve times: from one size to the
 # next the cost per field may grow at most 1.2 times.
