@@ -1,0 +1,83 @@
+#include "progress.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+namespace qor::tool {
+
+namespace {
+
+double seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Short work shows no line at all.
+constexpr double kFirstDraw = 0.5;
+constexpr double kRedraw = 0.2;
+// Items between looks at the clock: often enough to redraw on time, rare
+// enough to cost nothing beside a call.
+constexpr uint64_t kItemsPerLook = 64;
+
+}  // namespace
+
+Progress::Progress(ProgressMode mode, bool regularInput, uint64_t totalBytes, std::string prefix,
+                   std::string unit)
+    : active_(mode == ProgressMode::On ||
+              (mode == ProgressMode::Auto && regularInput && ::isatty(2) == 1)),
+      forced_(mode == ProgressMode::On),
+      total_(totalBytes),
+      countdown_(active_ ? 1 : std::numeric_limits<uint64_t>::max()),
+      start_(active_ ? seconds() : 0),
+      next_(start_ + (forced_ ? 0 : kFirstDraw)),
+      prefix_(std::move(prefix)),
+      unit_(std::move(unit)) {}
+
+void Progress::tick() {
+  if (!active_) {
+    countdown_ = std::numeric_limits<uint64_t>::max();
+    return;
+  }
+  countdown_ = kItemsPerLook;
+  const double now = seconds();
+  if (now >= next_) draw(now);
+}
+
+void Progress::draw(double now) {
+  char line[160];
+  int n = std::snprintf(line, sizeof line, "\r%s: %llu %s", prefix_.c_str(),
+                        static_cast<unsigned long long>(items_), unit_.c_str());
+  if (total_ > 0 && n > 0 && static_cast<size_t>(n) < sizeof line) {
+    const uint64_t percent = bytes_ >= total_ ? 100 : bytes_ * 100 / total_;
+    n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), ", %llu%%",
+                       static_cast<unsigned long long>(percent));
+  }
+  const double elapsed = now - start_;
+  if (n > 0 && static_cast<size_t>(n) < sizeof line) {
+    const double rate = elapsed > 1e-3 ? static_cast<double>(items_) / elapsed : 0;
+    n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), ", %.0f %s/s\x1b[K", rate,
+                       unit_.c_str());
+  }
+  std::fputs(line, stderr);
+  std::fflush(stderr);
+  drawn_ = true;
+  next_ = now + kRedraw;
+}
+
+void Progress::finish() {
+  if (!active_) return;
+  if (forced_ && !drawn_) draw(seconds());
+  if (drawn_) {
+    std::fputs("\r\x1b[K", stderr);
+    std::fflush(stderr);
+  }
+  active_ = false;
+  countdown_ = std::numeric_limits<uint64_t>::max();
+}
+
+}  // namespace qor::tool
