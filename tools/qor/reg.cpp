@@ -18,6 +18,7 @@
 #include "options.h"
 #include "progress.h"
 #include "qor/platform.h"
+#include "qor/reg_file.h"
 
 namespace qor::tool {
 
