@@ -13,7 +13,7 @@ constexpr ToolOption kToolOptions[] = {
     {"list", 0, kOptList, nullptr, "--list", "every member with its signature, in interface order"},
     {"by-name", 0, kOptByName, nullptr, "--by-name", "with --list: sorted by name"},
     {"help", 'h', kOptHelp, nullptr, "--help [TOPIC], -h",
-     "this text; with a member's name, its signature and what it does; "
+     "the usage; with a member's name, its signature and what it does; "
      "help reg and help batch: their usage"},
     {"version", 0, kOptVersion, nullptr, "--version", "the version of qor"},
     {"regional", 0, kOptRegional, "NAME[;FIELD=VALUE...]", "--regional NAME[;FIELD=VALUE...]",
@@ -68,12 +68,12 @@ constexpr EnvironmentDoc kEnvironment[] = {
     {"XDG_DATA_HOME, HOME", "where the prefix is when QOR_PREFIX is unset", "the user's home in the password database"},
     {"QOR_DRIVE_<letter>", "the host folder of a drive other than C:", "the drive is not found (error 76)"},
     {"QOR_REGIONAL", "the regional settings, as --regional takes them (one that cannot be read stops the tool with status 2)",
-     "LC_ALL, LC_NUMERIC, LANG"},
+     "the locale, as below"},
     {"LC_ALL, LC_NUMERIC, LANG", "the first that is set: en-US when it begins en_US", "it-IT"},
     {"QOR_PWD_MASK", "the password scrambler's mask, 0 to 255 (decimal, or hexadecimal after 0x)", "137"},
     {"QOR_PWD_STEP", "the password scrambler's step, 1 to 127", "1"},
     {"QOR_USR_PDUMMY, QOR_USR_GOD, QOR_USR_PGOD", "what UserInit loads into Usr_PDummy, Usr_God, Usr_PGod (scrambled, two hexadecimal digits a character)",
-     "unset: left as it is; empty: the empty text"},
+     "the property is left as it is (set but empty: the empty text)"},
     {"QOR_IP_TEXT_URL", "the service that answers with the bare public address (GetIP, SaveIP)", "https://api.ipify.org"},
     {"QOR_IP_PAGE_URL", "the service whose page SaveIP2Str reads", "https://checkip.amazonaws.com"},
     {"QOR_DOWNLOAD_CONNECT_TIMEOUT, QOR_DOWNLOAD_TIMEOUT", "seconds to connect, and for the whole download", "10 and 30"},

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace qor::tool {
@@ -50,8 +51,10 @@ void Progress::tick() {
 
 void Progress::draw(double now) {
   char line[160];
-  int n = std::snprintf(line, sizeof line, "\r%s: %llu %s", prefix_.c_str(),
-                        static_cast<unsigned long long>(items_), unit_.c_str());
+  // "1 line", "2 lines"
+  const std::string_view unit(unit_.data(), unit_.size() - (items_ == 1 && unit_.ends_with('s')));
+  int n = std::snprintf(line, sizeof line, "\r%s: %llu %.*s", prefix_.c_str(),
+                        static_cast<unsigned long long>(items_), static_cast<int>(unit.size()), unit.data());
   if (total_ > 0 && n > 0 && static_cast<size_t>(n) < sizeof line) {
     const uint64_t percent = bytes_ >= total_ ? 100 : bytes_ * 100 / total_;
     n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), ", %llu%%",

@@ -7,9 +7,11 @@
 // they are.
 #include "reg.h"
 
+#include <getopt.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
-#include <getopt.h>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "options.h"
 #include "progress.h"
 #include "qor/platform.h"
+#include "qor/reg_file.h"
 #include "qor/reg_file.h"
 
 namespace qor::tool {
@@ -40,14 +43,21 @@ int failure(const std::string& what) {
 
 void writeOut(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
-int importFile(Registry& registry, const char* file, ProgressMode progress) {
-  (void)progress;
+int importFile(Registry& registry, const char* file, ProgressMode mode) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return failure(std::string("cannot read ") + file);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  struct stat st{};
+  const bool regular = ::stat(file, &st) == 0 && S_ISREG(st.st_mode);
+  // The percent is of the file's changes applied, standing for its bytes.
+  Progress progress(mode, regular, bytes.size(), "qor reg", "keys");
+  RegImportObserver observer;
+  if (progress.active())
+    observer = [&](size_t, size_t applied, size_t changes) { progress.step(bytes.size() * applied / changes); };
   try {
-    importRegFile(registry, bytes);
+    importRegFile(registry, bytes, observer);
   } catch (const RegFileError& e) {
+    progress.finish();
     return failure(std::string(file) + ":" + std::to_string(e.line()) + ": " + e.what());
   }
   return 0;
