@@ -1,5 +1,10 @@
 // qor: calls the members of Cl_QOR by name from the shell, one call from the
-// command line or many as JSON Lines on standard input.
+// command line or many as JSON Lines from files or standard input.
+#include <fcntl.h>
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,11 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fcntl.h>
-#include <getopt.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "batch.h"
 #include "options.h"
