@@ -129,6 +129,18 @@ TEST_F(CommandLine, StatusAndFirstLine) {
   }
 }
 
+// --help states the regional settings in force when none are given.
+TEST_F(CommandLine, HelpStatesTheRegionalDefault) {
+  const Outcome r = run("--help");
+  EXPECT_NE(r.out.find("Without --regional the regional settings are those of QOR_REGIONAL; without it,\n"
+                       "en-US when the first set of LC_ALL, LC_NUMERIC and LANG begins en_US, else\n"
+                       "it-IT"),
+            std::string::npos)
+      << r.out;
+  // And it fits a terminal.
+  for (const std::string& line : qor::test::lines(r.out)) EXPECT_LE(line.size(), 80u) << line;
+}
+
 // The files and standard input are answered in the order named, each file a
 // whole, through one object.
 TEST_F(CommandLine, BatchOfFilesInOrder) {
