@@ -21,7 +21,6 @@
 #include "progress.h"
 #include "qor/platform.h"
 #include "qor/reg_file.h"
-#include "qor/reg_file.h"
 
 namespace qor::tool {
 
@@ -186,7 +185,9 @@ int regCommand(int argc, char** argv, ProgressMode progress) {
   RegFileFormat format = RegFileFormat::Version5;
   std::string_view what;
   std::vector<std::string_view> args;
-  std::string_view commandOption;  // an option given that only one command takes
+  // The options only one command takes, when given.
+  bool regedit4 = false;
+  std::string_view progressOption;
   opterr = 0;
   optind = 0;  // a fresh scan, whatever parsed before
   for (int round = 0; round < 2; ++round) {
@@ -198,12 +199,12 @@ int regCommand(int argc, char** argv, ProgressMode progress) {
           return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kFailure;
         case kOptRegedit4:
           format = RegFileFormat::Regedit4;
-          commandOption = "--regedit4";
+          regedit4 = true;
           break;
         case kOptProgress:
         case kOptNoProgress:
           progress = c == kOptProgress ? ProgressMode::On : ProgressMode::Off;
-          commandOption = c == kOptProgress ? "--progress" : "--no-progress";
+          progressOption = c == kOptProgress ? "--progress" : "--no-progress";
           break;
         default:
           return usage(refusedOption(argc, argv, regOptions()));
@@ -223,9 +224,8 @@ int regCommand(int argc, char** argv, ProgressMode progress) {
   const bool import = what == "import", exporting = what == "export";
   if (!import && !exporting && what != "query")
     return usage("unknown command '" + std::string(what) + "'");
-  if (commandOption == "--regedit4" && !exporting) return usage("--regedit4 goes with export");
-  if (!commandOption.empty() && commandOption != "--regedit4" && !import)
-    return usage(std::string(commandOption) + " goes with import");
+  if (regedit4 && !exporting) return usage("--regedit4 goes with export");
+  if (!progressOption.empty() && !import) return usage(std::string(progressOption) + " goes with import");
   LinuxPlatform platform;
   Registry& registry = platform.registry();
   if (import) {
