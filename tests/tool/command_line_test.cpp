@@ -84,6 +84,7 @@ TEST_F(CommandLine, StatusAndFirstLine) {
       {"--bogus=1 --batch", 2, "", "qor: unknown option '--bogus=1'; see qor --help"},
       {"-x", 2, "", "qor: unknown option '-x'; see qor --help"},
       {"-5 MettiADes", 2, "", "qor: unknown option '-5'; see qor --help"},
+      {"--batch -xh", 2, "", "qor: unknown option '-x'; see qor --help"},
       {"--b", 2, "", "qor: option '--b' is ambiguous (--batch, --by-name); see qor --help"},
       {"--version=2", 2, "", "qor: --version takes no value; see qor --help"},
       {"--regional", 2, "", "qor: --regional needs a name; see qor --help"},

@@ -155,7 +155,6 @@ std::string refusedLongOption(std::string_view arg, std::span<const ToolOption> 
 
 }  // namespace
 
-
 std::vector<option> longOptions(std::span<const ToolOption> options, std::string& shortOptions) {
   std::vector<option> out;
   shortOptions = "+:";
@@ -171,8 +170,16 @@ std::vector<option> longOptions(std::span<const ToolOption> options, std::string
 }
 
 std::string refusedOption(int argc, char** argv, std::span<const ToolOption> options) {
+  // getopt_long leaves optopt 0 for an unknown long option and the option's
+  // id for one given a value it does not take; for a short option it is the
+  // letter, and the word before optind may then be an earlier one.
   const std::string_view arg = optind - 1 < argc ? argv[optind - 1] : "";
-  if (arg.starts_with("--")) return refusedLongOption(arg, options);
+  bool isLong = arg.starts_with("--") && optopt == 0;
+  for (const ToolOption& o : options) {
+    isLong = isLong || (arg.starts_with("--") && o.id == optopt &&
+                        std::string_view(o.name).starts_with(arg.substr(2, arg.find('=') - 2)));
+  }
+  if (isLong) return refusedLongOption(arg, options);
   return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
 }
 
