@@ -214,6 +214,12 @@ TEST_F(ToolProcess, FailedReadsAndWritesAreStatusOne) {
       {"MettiADes ab 4", "<in >/dev/full",
        "qor: cannot write the result: No space left on device\n"},
       {"--list", "<in >/dev/full", "qor: cannot write the result: No space left on device\n"},
+      {"help reg", "<in >/dev/full", "qor: cannot write the result: No space left on device\n"},
+      {"reg --help", "<in >/dev/full", "qor reg: cannot write the result: No space left on device\n"},
+      {"reg query 'HKCU\\Environment'", "<in >/dev/full",
+       "qor reg: cannot write the result: No space left on device\n"},
+      {"reg export 'HKCU\\Environment'", "<in >/dev/full",
+       "qor reg: cannot write the result: No space left on device\n"},
   };
   for (const Io& c : cases) {
     SCOPED_TRACE(std::string(c.args) + " " + c.redirect);

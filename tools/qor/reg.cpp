@@ -10,7 +10,9 @@
 #include <getopt.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -41,6 +43,12 @@ int failure(const std::string& what) {
 }
 
 void writeOut(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+
+// Standard output, checked: what could not be written is a failure, said.
+int written() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  return failure(std::string("cannot write the result: ") + std::strerror(errno));
+}
 
 int importFile(Registry& registry, const char* file, ProgressMode mode) {
   std::ifstream in(file, std::ios::binary);
@@ -73,7 +81,7 @@ int exportKey(Registry& registry, const std::vector<std::string_view>& rest, Reg
   }
   if (rest.size() == 1) {
     writeOut(toUtf8(text));
-    return std::ferror(stdout) ? kFailure : 0;
+    return written();
   }
   const std::string file(rest[1]);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -170,8 +178,9 @@ int query(Registry& registry, const std::vector<std::string_view>& args) {
     }
   }
   registry.closeKey(h);
-  if (status == 0) writeOut(out);
-  return status;
+  if (status != 0) return status;
+  writeOut(out);
+  return written();
 }
 
 }  // namespace
@@ -196,7 +205,7 @@ int regCommand(int argc, char** argv, ProgressMode progress) {
       switch (c) {
         case kOptHelp:
           std::fputs(regUsageText().c_str(), stdout);
-          return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kFailure;
+          return written();
         case kOptRegedit4:
           format = RegFileFormat::Regedit4;
           regedit4 = true;
