@@ -119,7 +119,18 @@ std::string manual() {
          std::string("One call and the other modes: ") + s.one + ". Batch: " + s.batch + ".");
   m += ".PP\n" + roff("qor reg: 0 done; 1 a file that cannot be read or written, a key or value that is "
             "missing, or a .reg file with an error (nothing of it applied); 2 a usage error.");
-  m += "\n.SH FILES\n";
+  m += "\n.SH EXAMPLES\n";
+  m += ".nf\n";
+  m += roff("qor MettiInCentro ab 5\n"
+            "qor --regional=it-IT FmtNum 1234,5 10 2 -1\n"
+            "printf '[\"MettiADes\", 12.5, 6]\\n' | qor --batch --regional it-IT\n"
+            "qor --batch --progress calls.jsonl more.jsonl > answers.jsonl\n"
+            "qor --list --by-name\n"
+            "qor help FmtNum\n"
+            "qor reg import fatture.reg\n"
+            "qor reg query 'HKCU\\Control Panel\\International'\n");
+  m += ".fi\n";
+  m += ".SH FILES\n";
   item(m, bold("<prefix>/registry.db"), "the registry (SQLite, shared safely by any number of processes)");
   item(m, bold("<prefix>/drive_c"), "drive C:, with the INI files of Windows in drive_c/windows");
   m += ".SH SEE ALSO\n" + roff("README.md, LICENSE and CHANGELOG.md in share/doc/qor under the prefix qor is installed in.") + "\n";
