@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -51,17 +52,19 @@ TextView unquoted(TextView v) {
   return v;
 }
 
-// The lines of a text, ended by LF or CR LF.
+// The lines of a text as the system's profile functions read them: a line
+// ends at CR LF, at LF or at a CR alone (a file written with CR line ends
+// reads line by line, not as one line).
 class LineWalk {
  public:
   explicit LineWalk(TextView text) : text_(text) {}
   bool next(TextView& line) {
     if (at_ >= text_.size()) return false;
-    size_t nl = text_.find(u'\n', at_);
-    size_t end = nl == TextView::npos ? text_.size() : nl;
+    const size_t end = std::min(text_.find_first_of(u"\r\n", at_), text_.size());
     line = text_.substr(at_, end - at_);
-    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-    at_ = nl == TextView::npos ? text_.size() : nl + 1;
+    at_ = end;
+    if (at_ < text_.size() && text_[at_] == u'\r') ++at_;
+    if (at_ < text_.size() && text_[at_] == u'\n') ++at_;
     return true;
   }
 
@@ -359,8 +362,13 @@ int32_t FileProfile::writeString(std::optional<TextView> section, std::optional<
     const std::string path = filePath(fileName);
     if (path.empty()) return 0;
     const Text name = ansiName(fileName);
-    if (!removing && name.find_first_of(u"\\/:") == Text::npos) {
-      ::mkdir(platform_->hostPath(platform_->windowsFolder()).c_str(), 0700);  // as on every Windows machine
+    const bool onDriveC = name.find_first_of(u"\\/:") == Text::npos ||
+                          (name.size() >= 2 && (name[0] | 0x20) == u'c' && name[1] == u':');
+    if (!removing && onDriveC) {
+      // The Windows folder is there on every Windows machine, for a bare name
+      // and for a path into it alike.
+      const std::string windows = platform_->hostPath(platform_->windowsFolder());
+      if (path.compare(0, windows.size() + 1, windows + '/') == 0) ::mkdir(windows.c_str(), 0700);
     }
     return rewrite(path, removing, sec, k, v);
   } catch (const AutomationError&) {
