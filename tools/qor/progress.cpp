@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string_view>
@@ -21,9 +22,11 @@ double seconds() {
 // Short work shows no line at all.
 constexpr double kFirstDraw = 0.5;
 constexpr double kRedraw = 0.2;
-// Items between looks at the clock: often enough to redraw on time, rare
-// enough to cost nothing beside a call.
-constexpr uint64_t kItemsPerLook = 64;
+// The clock is looked at about this often: the items until the next look
+// follow the rate so far, so that slow calls redraw on time and fast ones
+// cost nothing beside a call.
+constexpr double kLook = 0.05;
+constexpr uint64_t kMostItemsPerLook = 1 << 16;
 
 }  // namespace
 
@@ -35,6 +38,7 @@ Progress::Progress(ProgressMode mode, bool regularInput, uint64_t totalBytes, st
       total_(totalBytes),
       countdown_(active_ ? 1 : std::numeric_limits<uint64_t>::max()),
       start_(active_ ? seconds() : 0),
+      lastLook_(start_),
       next_(start_ + (forced_ ? 0 : kFirstDraw)),
       prefix_(std::move(prefix)),
       unit_(std::move(unit)) {}
@@ -44,8 +48,13 @@ void Progress::tick() {
     countdown_ = std::numeric_limits<uint64_t>::max();
     return;
   }
-  countdown_ = kItemsPerLook;
   const double now = seconds();
+  const double rate = static_cast<double>(items_ - lookedAt_) / std::max(now - lastLook_, 1e-6);
+  // At most twice as far as the last time: the first items say little of the rate.
+  const uint64_t most = std::min(kMostItemsPerLook, 2 * std::max<uint64_t>(items_ - lookedAt_, 1));
+  countdown_ = std::clamp<uint64_t>(static_cast<uint64_t>(rate * kLook), 1, most);
+  lastLook_ = now;
+  lookedAt_ = items_;
   if (now >= next_) draw(now);
 }
 

@@ -44,7 +44,9 @@ class Progress {
   // Items until the clock is looked at again; never when inactive.
   uint64_t countdown_;
   double start_;
-  double next_;  // when the line is drawn again
+  double lastLook_;        // when the clock was last looked at
+  uint64_t lookedAt_ = 0;  // the items done then
+  double next_;            // when the line is drawn again
   std::string prefix_, unit_;
 };
 
