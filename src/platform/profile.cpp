@@ -1,8 +1,8 @@
 // The private-profile functions over real INI files. A write never edits the
 // file in place: under an exclusive lock on the file it writes the whole new
-// version to a temporary file beside it, flushes that to the disk and renames
-// it over the old one. Readers take no lock: a rename is atomic, so they read
-// one version or the other. A writer that waited for the lock checks that the
+// version to a temporary file beside it, flushes that to the disk, renames
+// it over the old one and flushes the folder (replaceFile). Readers take no
+// lock: a rename is atomic, so they read one version or the other. A writer that waited for the lock checks that the
 // name still leads to the file it locked; when another writer replaced it
 // meanwhile, it locks the new file and reads that, so no update is lost.
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/text_file.h"
 #include "qor/platform.h"
 
@@ -114,18 +115,6 @@ bool readFile(const std::string& path, std::string& bytes) {
   bool ok = readAll(fd, bytes);
   ::close(fd);
   return ok;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 // What the 8-bit functions see of a value read from a Unicode file.
@@ -258,21 +247,7 @@ int32_t rewrite(std::string path, bool removing, TextView section, const std::op
   if (!edit(file.text, section, key, value)) return 1;
   bytes = encodeText(file.text, file.encoding, file.mark);
 
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = folder + "/." + base + ".XXXXXX";
-  Descriptor out{::mkostemp(temp.data(), O_CLOEXEC)};
-  if (out.fd < 0) return 0;
-  const bool written = writeAll(out.fd, bytes) && ::fchmod(out.fd, st.st_mode & 07777) == 0 &&
-                       ::fsync(out.fd) == 0;
-  const bool closed = ::close(out.fd) == 0;
-  out.fd = -1;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return 0;
-  }
-  return 1;
+  return replaceFile(path, bytes, st.st_mode & 07777) ? 1 : 0;
 }
 
 }  // namespace
