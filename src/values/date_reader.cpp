@@ -74,27 +74,29 @@ class Reader {
     const size_t n = t_.size();
     while (i < n) {
       const char16_t c = t_[i];
-      // The ideographic space is a blank as well (text pasted from East
-      // Asian input reads as it does on Windows).
-      if (c == u' ' || c == u'\t' || c == u'\u3000') {
-        if (pending == Sep::None) pending = Sep::Blank;
-        ++i;
-        continue;
-      }
-      // The full stop of an abbreviated month name ("dic.") is no separator.
-      if (c == u'.' && pending == Sep::None && count_ && items_[count_ - 1].kind == Kind::Month) {
-        pending = Sep::Blank;
-        ++i;
-        continue;
-      }
-      const Sep sep = separator(c);
-      if (sep != Sep::None) {
-        // One date or time separator between two items, and none first.
-        if (pending == Sep::Start || lastSeparator) return false;
-        pending = sep;
-        lastSeparator = c;
-        ++i;
-        continue;
+      if (!isDigit(c)) {  // a number starts most items: no separator tests for it
+        // The ideographic space is a blank as well (text pasted from East
+        // Asian input reads as it does on Windows).
+        if (c == u' ' || c == u'\t' || c == u'\u3000') {
+          if (pending == Sep::None) pending = Sep::Blank;
+          ++i;
+          continue;
+        }
+        // The full stop of an abbreviated month name ("dic.") is no separator.
+        if (c == u'.' && pending == Sep::None && count_ && items_[count_ - 1].kind == Kind::Month) {
+          pending = Sep::Blank;
+          ++i;
+          continue;
+        }
+        const Sep sep = separator(c);
+        if (sep != Sep::None) {
+          // One date or time separator between two items, and none first.
+          if (pending == Sep::Start || lastSeparator) return false;
+          pending = sep;
+          lastSeparator = c;
+          ++i;
+          continue;
+        }
       }
       if (count_ == kMaxItems) return false;
       Item& item = items_[count_];
