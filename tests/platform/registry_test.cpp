@@ -77,7 +77,7 @@ TEST_F(PlatformRegistry, PathsWithEmptyLevelsOrOverlongNamesAreRefused) {
   const Case cases[] = {
       {u"\\A", kRegBadPathname},
       {u"A\\\\B", kRegBadPathname},
-      {u"A\\\\", kRegBadPathname},
+      {u"\\", kRegBadPathname},
       {Text(256, u'k'), kRegInvalidParameter},
   };
   for (const Case& c : cases) {
