@@ -99,6 +99,44 @@ TEST_F(RegCommand, ProblemsAreToldWithTheirExitStatus) {
   EXPECT_EQ(run("query 'HKCU\\A'").status, 1);
 }
 
+// One rule for the whole export: standard output is UTF-8, key, names and
+// data alike; a REGEDIT4 file is the ANSI code page, "?" only where it has
+// no character, as the registry editor writes it (each half of a surrogate
+// pair is one, as Windows converts). A character beyond the
+// Basic Multilingual Plane shows as itself.
+TEST_F(RegCommand, TextsKeepTheirCharactersOnStandardOutputAndTheAnsiPageInAFile) {
+  const std::string reg =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Citt\xc3\xa0]\r\n"
+      "\"Pre\xc3\xa7o\"=\"10 \xe2\x82\xac \xc4\x80 \xf0\x9d\x84\x9e\"\r\n";
+  qor::test::writeFile(scratch_.dir() / "in.reg", reg);  // UTF-8 without a mark
+  ASSERT_EQ(run("import in.reg").status, 0);
+  EXPECT_EQ(run("query 'HKCU\\Citt\xc3\xa0'").out,
+            "\nHKEY_CURRENT_USER\\Citt\xc3\xa0\n"
+            "    Pre\xc3\xa7o    REG_SZ    10 \xe2\x82\xac \xc4\x80 \xf0\x9d\x84\x9e\n\n");
+  EXPECT_EQ(run("export --regedit4 'HKCU\\Citt\xc3\xa0'").out,
+            "REGEDIT4\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Citt\xc3\xa0]\r\n"
+            "\"Pre\xc3\xa7o\"=\"10 \xe2\x82\xac \xc4\x80 \xf0\x9d\x84\x9e\"\r\n\r\n");
+  ASSERT_EQ(run("export --regedit4 'HKCU\\Citt\xc3\xa0' out.reg").status, 0);
+  EXPECT_EQ(qor::test::readFile(scratch_.dir() / "out.reg"),
+            "REGEDIT4\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Citt\xe0]\r\n"
+            "\"Pre\xe7o\"=\"10 \x80 ? ??\"\r\n\r\n");  // a "?" for each half of a pair
+}
+
+// A store that cannot be read is told as such, never as a missing key.
+TEST_F(RegCommand, AnUnreadableStoreIsToldWithItsReason) {
+  qor::test::writeFile(scratch_.dir() / "prefix" / "registry.db", std::string(8192, 'x'));
+  const std::string reason = "the registry database could not be read or written (status 1016)\n";
+  for (const char* args : {"query 'HKCU\\Environment'", "export 'HKCU\\Environment'"}) {
+    const Outcome o = run(args);
+    EXPECT_EQ(o.err, "qor reg: HKCU\\Environment: " + reason) << args;
+    EXPECT_EQ(o.status, 1) << args;
+    EXPECT_EQ(o.out, "") << args;
+  }
+}
+
 // A key holding a value of 50 MB, written straight into the prefix's store.
 class RegCommandLargeValue : public RegCommand {
  protected:
