@@ -73,7 +73,6 @@ class Statement {
   class Use {
    public:
     explicit Use(Statement& st) : s_(st.s_) {}
-    sqlite3_stmt* raw() { return s_; }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
     ~Use() {
@@ -103,11 +102,13 @@ class Statement {
                              static_cast<size_t>(sqlite3_column_bytes(s_, col)))
                : std::string();
     }
-    std::string bytes(int col) {
+    // The column's bytes; false when SQLite had no memory to give them.
+    bool bytes(int col, std::string& out) {
       const void* p = sqlite3_column_blob(s_, col);
-      return p ? std::string(static_cast<const char*>(p),
-                             static_cast<size_t>(sqlite3_column_bytes(s_, col)))
-               : std::string();
+      const int n = sqlite3_column_bytes(s_, col);
+      if (!p && n > 0) return false;
+      out.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
+      return true;
     }
 
    private:
@@ -713,11 +714,7 @@ struct SqliteRegistry::Impl {
     const int rc = q.step();
     if (rc == SQLITE_ROW) {
       kind = static_cast<uint32_t>(q.integer(0));
-      const void* p = sqlite3_column_blob(q.raw(), 1);
-      const int n = sqlite3_column_bytes(q.raw(), 1);
-      if (!p && n > 0) return kRegOutOfMemory;
-      data.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
-      return kRegOk;
+      return q.bytes(1, data) ? kRegOk : kRegOutOfMemory;
     }
     return rc == SQLITE_DONE ? kRegNotFound : status(rc);
   }
@@ -855,11 +852,7 @@ int32_t SqliteRegistry::queryKeyValue(int32_t key, TextView subKey, TextView nam
   const int rc = q.step();
   if (rc == SQLITE_ROW) {
     kind = static_cast<uint32_t>(q.integer(0));
-    const void* p = sqlite3_column_blob(q.raw(), 1);
-    const int n = sqlite3_column_bytes(q.raw(), 1);
-    if (!p && n > 0) return kRegOutOfMemory;
-    data.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
-    return kRegOk;
+    return q.bytes(1, data) ? kRegOk : kRegOutOfMemory;
   }
   return rc == SQLITE_DONE ? kRegNotFound : Impl::status(rc);
 }
