@@ -141,6 +141,9 @@ TEST_F(RegCommand, AnUnreadableStoreIsToldWithItsReason) {
 class RegCommandLargeValue : public RegCommand {
  protected:
   void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not live under a limit of address space";
+#endif
     std::filesystem::create_directories(scratch_.dir() / "prefix");
     qor::SqliteRegistry reg((scratch_.dir() / "prefix" / "registry.db").string());
     reg.seed(qor::prefixSeed(u"mario"));
@@ -163,9 +166,6 @@ class RegCommandLargeValue : public RegCommand {
 // Memory that runs out on the way ends the export with a message and status
 // 1, and no file, whole or partial, is left where the export was going.
 TEST_F(RegCommandLargeValue, AnExportThatRunsOutOfMemorySaysSoAndLeavesNoFile) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's shadow memory does not live under a limit of address space";
-#endif
   const Outcome r = qor::test::runTool(scratch_.dir(), "reg export 'HKCU\\Software\\Grande' out.reg", "",
                                        "", "<in >out", "ulimit -v 250000 &&");
   EXPECT_EQ(r.err, "qor reg: out of memory\n");
@@ -184,9 +184,6 @@ TEST_F(RegCommandLargeValue, AnExportThatRunsOutOfMemorySaysSoAndLeavesNoFile) {
 // Listing a key's values reads names and sizes; a value over the listing's
 // 1024 bytes is never read, so the listing needs no more memory for it.
 TEST_F(RegCommandLargeValue, ListingValuesUnderAMemoryLimitNeverReadsTheLargeOne) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's shadow memory does not live under a limit of address space";
-#endif
   const Outcome r = qor::test::runTool(
       scratch_.dir(), "--batch",
       "[\"RegOpenKey\",-2147483647,\"Software\\\\Grande\",0]\n[\"RegEnumValue\",1024,0]\n", "",
