@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,28 @@ TEST_F(PlatformRegistry, TheDatabaseIsPrivateAndKeepsAWriteAheadLog) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
   sqlite3_finalize(s);
   sqlite3_close(db);
+}
+
+// Reading never makes the store: one not made yet holds the roots and
+// nothing under them, and the file appears with the first write.
+TEST_F(PlatformRegistry, AStoreNotMadeYetReadsAsEmptyAndTheFirstWriteMakesIt) {
+  int32_t h = 0;
+  EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, u"Software", h), kRegNotFound);
+  EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, u"", h), kRegOk);
+  EXPECT_EQ(h, kHKeyCurrentUser);
+  Text name;
+  EXPECT_EQ(reg_.enumKey(kHKeyCurrentUser, 0, name), kRegNoMoreItems);
+  RegKeyInfo info;
+  info.values = 9;
+  EXPECT_EQ(reg_.queryInfoKey(kHKeyLocalMachine, info), kRegOk);
+  EXPECT_EQ(info.values, 0u);
+  uint32_t kind;
+  std::string data;
+  EXPECT_EQ(reg_.queryKeyValue(kHKeyCurrentUser, u"Software", u"x", kind, data), kRegNotFound);
+  EXPECT_FALSE(std::filesystem::exists(file()));
+  create(kHKeyCurrentUser, u"Software");
+  EXPECT_TRUE(std::filesystem::exists(file()));
+  EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, u"software", h), kRegOk);
 }
 
 TEST(PlatformRegistryAnsi, NamesAndTextDataCrossTheAnsiCodePage) {
