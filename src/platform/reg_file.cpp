@@ -420,7 +420,8 @@ void importRegFile(Registry& registry, std::string_view bytes) {
   const Text text = decodeText(bytes, encoding);
   const std::vector<Change> changes = Reader(text).read();
 
-  int failedLine = 0;
+  // A store that refuses the transaction itself fails at the first change.
+  int failedLine = changes.empty() ? 0 : changes.front().line;
   const int32_t st = registry.atomically([&]() -> int32_t {
     int32_t key = 0;
     for (const Change& c : changes) {
@@ -455,7 +456,7 @@ void importRegFile(Registry& registry, std::string_view bytes) {
     return kRegOk;
   });
   if (st != kRegOk) {
-    throw RegFileError(failedLine, "the registry refused the change (status " + std::to_string(st) + ")");
+    throw RegFileError(failedLine, "the registry refused the change: " + statusText(st));
   }
 }
 

@@ -135,6 +135,10 @@ TEST_F(RegCommand, AnUnreadableStoreIsToldWithItsReason) {
     EXPECT_EQ(o.status, 1) << args;
     EXPECT_EQ(o.out, "") << args;
   }
+  qor::test::writeFile(scratch_.dir() / "in.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n");
+  const Outcome i = run("import in.reg");
+  EXPECT_EQ(i.err, "qor reg: in.reg:3: the registry refused the change: " + reason);
+  EXPECT_EQ(i.status, 1);
 }
 
 // A key holding a value of 50 MB, written straight into the prefix's store.
