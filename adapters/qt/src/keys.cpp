@@ -61,7 +61,10 @@ Stroke character(char16_t c, Qt::KeyboardModifiers m) {
     key = QChar(c).toUpper().unicode();
   }
   const bool command = m & (Qt::ControlModifier | Qt::AltModifier);
-  return Stroke{key, m, command ? QString() : QString(QChar(c))};
+  if (command) return Stroke{key, m, QString()};
+  // Shift held types a letter in upper case.
+  const QChar typed = m & Qt::ShiftModifier ? QChar(c).toUpper() : QChar(c);
+  return Stroke{key, m, QString(typed)};
 }
 
 [[noreturn]] void unreadable() { raise(kInvalidCall); }
