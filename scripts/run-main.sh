@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build -- libqor.so qor_static qor_tool  # the shared library by its file: "qor" is the tool
+# The Qt example, where Qt 6 was found.
+if ninja -C build -t query qor_fatture >/dev/null 2>&1; then ninja -C build qor_fatture; fi
 
 export QOR_PREFIX=${QOR_PREFIX:-$(mktemp -d)}
 show() { printf '$ %s\n' "$*"; "$@"; echo; }
@@ -20,3 +22,8 @@ printf '%s\n' \
   '["CalcIVA", 0.625, 20]' \
   '["Giustif", "aa bb cc dd", 15]' \
   | { echo '$ build/qor --batch --regional it-IT <<calls'; build/qor --batch --regional it-IT; }
+if [ -x build/examples/qt/fatture/fatture ]; then
+  echo '$ QT_QPA_PLATFORM=offscreen build/examples/qt/fatture/fatture --screenshot build/fatture.png'
+  QT_QPA_PLATFORM=offscreen build/examples/qt/fatture/fatture --screenshot build/fatture.png 2>/dev/null &&
+    echo "the invoice form's picture: build/fatture.png"
+fi

@@ -3,12 +3,16 @@
 # benchmarks need and is missing. Runs as root or through sudo.
 # libclang-rt-14-dev holds libFuzzer's data provider header, with which the
 # tests replay the kept fuzz inputs; the fuzz targets themselves also need
-# clang, which is not part of the two commands.
+# clang, which is not part of the two commands. qt6-base-dev builds the Qt
+# adapter and its example; its tests run on Qt's offscreen platform, or on
+# the virtual X display of xvfb (xvfb-run needs xauth); fonts-dejavu-core is
+# the font they measure and draw with.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev libcurl4-openssl-dev python3-num2words python3-stdnum libsimdjson-dev
-          libclang-rt-14-dev)
+          libclang-rt-14-dev
+          qt6-base-dev xvfb xauth fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
