@@ -170,9 +170,9 @@ TEST(QtExample, TheInvoiceFormWritesItsPicture) {
   ASSERT_TRUE(dir.isValid());
   const QString png = dir.filePath(QStringLiteral("fatture.png"));
   QProcess run;
+  // On the platform the tests run on (main sets offscreen when none is named).
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QOR_PREFIX"), dir.filePath(QStringLiteral("prefix")));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   run.setProcessEnvironment(env);
   run.start(QStringLiteral(QOR_FATTURE_PATH), {QStringLiteral("--screenshot"), png});
   ASSERT_TRUE(run.waitForFinished(60000));
