@@ -98,6 +98,39 @@ TEST_F(QtForms, TheTextBoxSelectionIsTheLineEdits) {
   EXPECT_FALSE(e.hasSelectedText());
 }
 
+TEST_F(QtForms, TestDecFiltersTheKeysTyped) {
+  QWidget form;
+  auto* price = new QLineEdit(&form);
+  price->setProperty("Tag", QStringLiteral("N"));
+  auto box = qt::textBox(price);
+  std::vector<int16_t> seen;
+  qt::onKeyPress(price, [&](int16_t& key) {
+    seen.push_back(key);
+    q_.TestDec(Variant(box), key, 2, u"");
+  });
+  ASSERT_TRUE(showActive(form));
+  price->setFocus();
+  struct Case {
+    const char* typed;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"12.5", "12,5"},    // the point types the comma
+      {"12,5,", "12,5"},   // one separator
+      {"1a2", "12"},       // not a digit
+      {"12,555", "12,55"}, // two decimals at most
+      {"12,5-", "-12,5"},  // minus changes the sign
+  };
+  for (const Case& c : cases) {
+    price->clear();
+    QTest::keyClicks(price, QString::fromLatin1(c.typed));
+    EXPECT_EQ(price->text(), QString::fromLatin1(c.text)) << c.typed;
+  }
+  QTest::keyClick(price, Qt::Key_Backspace);
+  EXPECT_EQ(price->text(), QStringLiteral("-12,"));
+  EXPECT_EQ(seen.back(), 8);
+}
+
 TEST_F(QtForms, FadeForm2PaintsTheBandsOnTheForm) {
   QWidget form;
   form.resize(300, 1025);  // bands of 10 pixels: H = 1025 - 25

@@ -4,6 +4,7 @@
 // it paints under its child widgets each time it is painted.
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -301,6 +302,41 @@ class LostFocusFilter : public QObject {
   std::function<void()> leave_;
 };
 
+// Gives each character typed to the filter before the widget sees it.
+class KeyPressFilter : public QObject {
+ public:
+  KeyPressFilter(QWidget* w, std::function<void(int16_t&)> filter)
+      : QObject(w), widget_(w), filter_(std::move(filter)) {
+    w->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* /*o*/, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || retyping_) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->text().size() != 1 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    const char16_t typed = k->text()[0].unicode();
+    int16_t code = ansiCode(typed);
+    const int16_t before = code;
+    filter_(code);
+    if (code == before) return false;
+    if (code != 0) {
+      // Another character: typed in place of this one.
+      const QChar instead(ansiChar(static_cast<uint8_t>(code)));
+      QKeyEvent again(QEvent::KeyPress, instead.toUpper().unicode(), k->modifiers(), QString(instead));
+      retyping_ = true;
+      QCoreApplication::sendEvent(widget_, &again);
+      retyping_ = false;
+    }
+    return true;
+  }
+
+ private:
+  QWidget* widget_;
+  std::function<void(int16_t&)> filter_;
+  bool retyping_ = false;
+};
+
 }  // namespace
 
 }  // namespace detail
@@ -311,6 +347,10 @@ std::shared_ptr<HostObject> screen() { return std::make_shared<detail::ScreenObj
 
 void onLostFocus(QWidget* widget, std::function<void()> leave) {
   new detail::LostFocusFilter(widget, std::move(leave));
+}
+
+void onKeyPress(QWidget* widget, std::function<void(int16_t& keyAscii)> filter) {
+  new detail::KeyPressFilter(widget, std::move(filter));
 }
 
 }  // namespace qor::qt

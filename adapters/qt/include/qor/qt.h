@@ -93,6 +93,13 @@ std::shared_ptr<HostObject> screen();
 // application's window is deactivated.
 void onLostFocus(QWidget* widget, std::function<void()> leave);
 
+// Calls filter with the code of each character typed into the widget (the
+// KeyPress event, KeyAscii: its Windows-1252 code, 8 for backspace, 13 for
+// Enter), before the widget takes it: a code set to 0 cancels the key,
+// another code types that character instead.
+//   qor::qt::onKeyPress(ui->txtPrezzo, [&](int16_t& key) { q.TestDec(box, key, 2, u""); });
+void onKeyPress(QWidget* widget, std::function<void(int16_t& keyAscii)> filter);
+
 // ---------------------------------------------------------------- window handles
 //
 // The hWnd of a widget: a number given on first asking and kept for the
