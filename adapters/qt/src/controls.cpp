@@ -27,7 +27,8 @@ Variant FontObject::get(TextView name, const Variant* /*index*/) {
   if (k == u"name") return Variant(text(f.family()));
   if (k == u"size") {
     if (f.pointSizeF() > 0) return Variant(f.pointSizeF());
-    return Variant(f.pixelSize() * 72.0 / 96.0);  // a font given in pixels: at 96 to the inch
+    // A font given in pixels: 20 twips a point.
+    return Variant(f.pixelSize() * static_cast<double>(twipsPerPixelY()) / 20);
   }
   if (k == u"bold") return Variant(f.bold());
   if (k == u"italic") return Variant(f.italic());
