@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "qor/automation.h"
 #include "qor/host.h"
 #include "qor/qt.h"
 
