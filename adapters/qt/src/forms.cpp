@@ -103,11 +103,14 @@ class FormState : public QObject {
 
   QFont drawingFont() const { return font ? *font : widget_->font(); }
 
-  // A filled box, in pixels.
+  // A filled box, in logical pixels, on a picture in the screen's own
+  // pixels (sharp on a screen of several device pixels to the logical one).
   void fill(const QRectF& r, const QColor& c) {
-    const QSize need = widget_->size().expandedTo(picture_.size());
+    const qreal ratio = widget_->devicePixelRatioF();
+    const QSize need = (QSizeF(widget_->size()) * ratio).toSize().expandedTo(picture_.size());
     if (picture_.isNull() || picture_.size() != need) {
       QImage bigger(need, QImage::Format_ARGB32_Premultiplied);
+      bigger.setDevicePixelRatio(ratio);
       bigger.fill(Qt::transparent);
       if (!picture_.isNull()) QPainter(&bigger).drawImage(0, 0, picture_);
       picture_ = std::move(bigger);
