@@ -14,8 +14,10 @@
 #include "qor/cl_qor.h"
 #include "qor/qt.h"
 #include "qt/qt_support.h"
+#include "support/recording_platform.h"
 #include "support/scratch.h"
 #include "support/test_util.h"
+#include "ui/controls.h"
 
 using namespace qor;
 using namespace qor::test;
@@ -148,6 +150,21 @@ TEST_F(QtForms, FadeForm2PaintsTheBandsOnTheForm) {
                         Pixel{299, 999, 5}})
     EXPECT_EQ(picture.pixelColor(p.x, p.y), QColor(p.grey, p.grey, p.grey)) << p.y;
   EXPECT_EQ(picture.pixelColor(10, 1005), form.palette().color(QPalette::Window));
+  // Every band in the colour the same call gives a property-bag form of
+  // that height: rows 10 k to 10 k + 7 are band k's alone.
+  RecordingPlatform recording;
+  recording.display->set(u"TwipsPerPixelY", Variant(qt::twipsPerPixelY()));
+  Cl_QOR onBag(recording);
+  const Bag bagForm = bag({{u"Height", f->get(u"Height")}, {u"ScaleMode", Variant(int16_t{1})},
+                           {u"DrawStyle", Variant(int16_t{0})}, {u"AutoRedraw", Variant(false)}});
+  int16_t s2 = 255, t2 = 255, u2 = 255, s3 = 0, t3 = 0, u3 = 0;
+  onBag.FadeForm2(object(bagForm), 0, 0, 0, true, s2, t2, u2, 50, s3, t3, u3);
+  ASSERT_EQ(bagForm->calls().size(), 100u);
+  for (size_t k = 0; k < 100; ++k) {
+    const int32_t c = toLong(bagForm->calls()[k].args.at(4));
+    EXPECT_EQ(picture.pixelColor(150, static_cast<int>(10 * k + 3)), QColor(c & 0xff, (c >> 8) & 0xff, c >> 16))
+        << "band " << k;
+  }
   // The drawing settings are given back; the picture stays until Cls.
   EXPECT_EQ(f->get(u"ScaleMode"), Variant(int16_t{1}));
   EXPECT_EQ(f->get(u"DrawStyle"), Variant(int16_t{0}));
