@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Installs from Debian's archive whatever the build, the tests and the
-# benchmarks need and is missing. Runs as root or through sudo.
+# Installs from Debian's archive what is needed and missing. Runs as root or
+# through sudo.
+#   scripts/setup.sh           the library and the tool
+#   scripts/setup.sh --tests   also the tests, the benchmarks and their peers
 # libclang-rt-14-dev holds libFuzzer's data provider header, with which the
 # tests replay the kept fuzz inputs; the fuzz targets themselves also need
-# clang, which is not part of the two commands. qt6-base-dev builds the Qt
-# adapter and its example; its tests run on Qt's offscreen platform, or on
-# the virtual X display of xvfb (xvfb-run needs xauth); fonts-dejavu-core is
-# the font they measure and draw with.
+# clang, which is not part of the two commands. man-db reads the manual page
+# in its test. qt6-base-dev builds the Qt adapter and its example, which
+# draws with the fonts-dejavu-core font; the Qt tests run on Qt's offscreen
+# platform, or on the virtual X display of xvfb (xvfb-run needs xauth).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev libcurl4-openssl-dev python3-num2words python3-stdnum libsimdjson-dev
-          libclang-rt-14-dev
-          qt6-base-dev xvfb xauth fonts-dejavu-core)
+packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libcurl4-openssl-dev qt6-base-dev fonts-dejavu-core)
+case ${1:-} in
+  "") ;;
+  --tests)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-num2words python3-stdnum libsimdjson-dev
+               libclang-rt-14-dev man-db xvfb xauth) ;;
+  *) echo "usage: scripts/setup.sh [--tests]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -306,6 +308,49 @@ TEST_F(PlatformProfile, WritersInManyProcessesLoseNoUpdate) {
       EXPECT_EQ(get(u"S", key).first, key);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A read keeps the parsed file only while a stat finds the very version it
+// read: an editor that rewrites the file in place with the same length, or
+// even puts its old modification time back, is seen at once.
+TEST_F(PlatformProfile, ReadsSeeEveryChangeOfTheFile) {
+  writeBytes(file(), "[S]\r\nk=v1\r\n");
+  // Settled: older than the clock tick in which a change could hide.
+  ::usleep(120000);
+  EXPECT_EQ(get(u"S", u"k").first, u"v1");
+  EXPECT_EQ(get(u"S", u"k").first, u"v1");  // from the kept parse
+  struct stat before{};
+  ASSERT_EQ(::stat(file().c_str(), &before), 0);
+
+  // In place, same length, the old times put back: only the change time moves.
+  {
+    std::FILE* f = std::fopen(file().c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fputs("[S]\r\nk=v2\r\n", f);
+    std::fclose(f);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file().c_str(), times, 0), 0);
+  }
+  EXPECT_EQ(get(u"S", u"k").first, u"v2");
+
+  // Written at once after a read: never taken for the version read.
+  writeBytes(file(), "[S]\r\nk=v3\r\n");
+  EXPECT_EQ(get(u"S", u"k").first, u"v3");
+  writeBytes(file(), "[S]\r\nk=v4\r\n");
+  EXPECT_EQ(get(u"S", u"k").first, u"v4");
+
+  // Replaced by another name's rename, and removed.
+  ::usleep(120000);
+  EXPECT_EQ(get(u"S", u"k").first, u"v4");
+  writeBytes(file() + ".new", "[S]\r\nk=v5\r\n");
+  ASSERT_EQ(::rename((file() + ".new").c_str(), file().c_str()), 0);
+  EXPECT_EQ(get(u"S", u"k").first, u"v5");
+  ASSERT_EQ(::unlink(file().c_str()), 0);
+  EXPECT_EQ(get(u"S", u"k").first, u"(nessuno)");
 }
 
 }  // namespace
