@@ -53,7 +53,8 @@ float twipsPerPixelY();
 // with Name, Size, Bold, Italic over the widget's font), Container (the form
 // that holds it: its top-level window) and SetFocus().
 
-// A list box: ListCount, List(i), ListIndex (-1 none), Selected(i), SelCount,
+// A list box: ListCount, List(i), ListIndex (-1 none; the selected row of a
+// list of one selection, the focus row of one of several), Selected(i), SelCount,
 // ItemData(i) (the rows' Qt::UserRole data as a Long), NewIndex, Text (the
 // current row), MultiSelect; AddItem(item [, index]), RemoveItem(index),
 // Clear(). Rows count from 0; an index outside the rows is error 9, outside
