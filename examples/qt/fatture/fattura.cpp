@@ -1,5 +1,7 @@
 #include "fattura.h"
 
+#include <map>
+
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -136,14 +138,17 @@ void Fattura::fill() {
                             col(u"Q.tà", 5, true) + col(u"Prezzo", 10, true) +
                             col(u"Importo", 12, true) + col(u"IVA", 5, true)));
   auto righe = qor::qt::listBox(righe_);
+  // The VAT is worked out on the taxable amount of each rate, not line by
+  // line, as an invoice states it.
   double imponibile = 0, iva = 0;
+  std::map<double, double> perAliquota;
   for (const char16_t* r : kRighe) {
     const double quantita = q_.ToNumber(Variant(q_.GetPipeStr(r, 3)));
     const double prezzo = q_.ToNumber(Variant(q_.GetPipeStr(r, 4)));
     const double aliquota = q_.ToNumber(Variant(q_.GetPipeStr(r, 5)));
     const double importo = q_.Arrot(quantita * prezzo, 0.01);
     imponibile += importo;
-    iva += q_.CalcIVA(importo, static_cast<float>(aliquota));
+    perAliquota[aliquota] += importo;
     bool gruppi = true;
     Variant args[] = {Variant(col(q_.GetPipeStr(r, 1), 6, false) + col(q_.GetPipeStr(r, 2), 26, false) +
                               q_.FmtNum(Variant(quantita), 5) + q_.FmtNum(Variant(prezzo), 10, 2) +
@@ -151,6 +156,8 @@ void Fattura::fill() {
                               col(q_.GetPipeStr(r, 5) + u"%", 5, true))};
     righe->call(u"AddItem", args);
   }
+  for (const auto& [aliquota, base] : perAliquota)
+    iva += q_.CalcIVA(q_.Arrot(base, 0.01), static_cast<float>(aliquota));
   // The list scrolls sideways over its longest row.
   q_.AllargaList(righe, 0);
   bool gruppi = true;
