@@ -354,7 +354,10 @@ int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Varian
 }
 
 // out holds Empty on entry.
+// The object's settings are in force for the call, its conversions and the
+// coercion of its arguments alike.
 [[gnu::always_inline]] inline int32_t run(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
+  const SettingsScope settings(object.settings());
   if (m.direct) {
     const int32_t r = m.direct(object, m, args, out);
     if (r != kNotDirect) return r;

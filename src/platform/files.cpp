@@ -92,17 +92,27 @@ const FileTable::Entry& FileTable::entry(int16_t number) const {
 }
 
 int16_t FileTable::freeFile() const {
+  const std::lock_guard lock(mutex_);
   for (int n = kFirstNumber; n <= kLastFreeNumber; ++n) {
     if (!files_[n].file) return static_cast<int16_t>(n);
   }
   raise(kTooManyFiles);
 }
 
+int16_t FileTable::openFree(const std::string& path, FileMode mode) {
+  const std::lock_guard lock(mutex_);
+  const int16_t n = freeFile();
+  open(n, path, mode);
+  return n;
+}
+
 bool FileTable::isOpen(int16_t number) const {
+  const std::lock_guard lock(mutex_);
   return number >= kFirstNumber && number <= kLastNumber && files_[number].file != nullptr;
 }
 
 void FileTable::open(int16_t number, const std::string& path, FileMode mode) {
+  const std::lock_guard lock(mutex_);
   checkNumber(number);
   Entry& slot = files_[number];
   if (slot.file) raise(kFileAlreadyOpen);
@@ -163,6 +173,7 @@ void FileTable::open(int16_t number, const std::string& path, FileMode mode) {
 }
 
 void FileTable::print(int16_t number, TextView text) {
+  const std::lock_guard lock(mutex_);
   Entry& e = entry(number);
   if (!writes(e.mode)) raise(kBadFileMode);
   std::string bytes = toAnsi(text);
@@ -172,6 +183,7 @@ void FileTable::print(int16_t number, TextView text) {
 }
 
 void FileTable::printLine(int16_t number, TextView line) {
+  const std::lock_guard lock(mutex_);
   Entry& e = entry(number);
   if (!writes(e.mode)) raise(kBadFileMode);
   std::string bytes = toAnsi(line);
@@ -182,6 +194,7 @@ void FileTable::printLine(int16_t number, TextView line) {
 }
 
 Text FileTable::lineInput(int16_t number) {
+  const std::lock_guard lock(mutex_);
   Entry& e = entry(number);
   if (e.mode != FileMode::Input) raise(kBadFileMode);
   std::FILE* f = e.file;
@@ -201,6 +214,7 @@ Text FileTable::lineInput(int16_t number) {
 }
 
 bool FileTable::eof(int16_t number) const {
+  const std::lock_guard lock(mutex_);
   const Entry& e = entry(number);
   if (writes(e.mode)) return true;  // a file being written is always at its end
   int c = std::getc(e.file);
@@ -210,6 +224,7 @@ bool FileTable::eof(int16_t number) const {
 }
 
 std::string FileTable::getBytes(int16_t number, int64_t position, size_t count) {
+  const std::lock_guard lock(mutex_);
   Entry& e = entry(number);
   if (e.mode != FileMode::Binary) raise(kBadFileMode);
   if (position < 1) raise(kBadRecordNumber);
@@ -228,6 +243,7 @@ std::string FileTable::getBytes(int16_t number, int64_t position, size_t count) 
 }
 
 int64_t FileTable::lof(int16_t number) const {
+  const std::lock_guard lock(mutex_);
   const Entry& e = entry(number);
   // What is still buffered belongs to the file's length.
   if (writes(e.mode) && std::fflush(e.file) != 0) raise(writeError(errno));
@@ -237,6 +253,7 @@ int64_t FileTable::lof(int16_t number) const {
 }
 
 void FileTable::close(int16_t number) {
+  const std::lock_guard lock(mutex_);
   checkNumber(number);
   Entry& e = files_[number];
   if (!e.file) return;  // closing a number that is not open does nothing
@@ -247,6 +264,7 @@ void FileTable::close(int16_t number) {
 }
 
 void FileTable::closeAll() {
+  const std::lock_guard lock(mutex_);
   int failed = 0;
   for (size_t n = 0; n < kSlots; ++n) {
     Entry& e = files_[n];

@@ -37,6 +37,12 @@ constexpr int32_t kFirstHandle = 0x400;         // handles are multiples of 4 fr
 
 std::string folded(TextView name) { return toUtf8(upper(name)); }
 
+// A value of the user's regional settings written or removed: the regional
+// settings read them again on their next use.
+void noteIfRegional(const std::string& foldedPath) {
+  if (foldedPath == "HKEY_CURRENT_USER\\CONTROL PANEL\\INTERNATIONAL") noteRegionalChange();
+}
+
 // The levels of a sub-key path. One final "\" is allowed ("SOFTWARE\"); a
 // leading one or an empty level in the middle is not.
 int32_t splitLevels(TextView path, std::vector<TextView>& levels) {
@@ -537,7 +543,9 @@ struct SqliteRegistry::Impl {
     Statement::Use d(sql->deleteKeyRow);
     d.bind(1, id);
     if (int rc = d.step(); rc != SQLITE_DONE) return status(rc);
-    return sqlite3_changes(db) == 1 ? kRegOk : kRegAccessDenied;
+    if (sqlite3_changes(db) != 1) return kRegAccessDenied;
+    noteIfRegional(path);
+    return kRegOk;
   }
 
   // ------------------------------------------------------------ enumeration
@@ -663,7 +671,10 @@ int32_t SqliteRegistry::deleteValue(int32_t key, TextView name) {
     Statement::Use d(impl_->sql->valueDelete);
     d.bind(1, id).bind(2, fold);
     if (int rc = d.step(); rc != SQLITE_DONE) return Impl::status(rc);
-    if (sqlite3_changes(impl_->db) == 1) return kRegOk;
+    if (sqlite3_changes(impl_->db) == 1) {
+      noteIfRegional(path);
+      return kRegOk;
+    }
     return impl_->alive(key, id) == kRegOk ? kRegNotFound : kRegKeyDeleted;
   });
 }
@@ -680,7 +691,9 @@ int32_t SqliteRegistry::setValue(int32_t key, TextView name, uint32_t kind, std:
     Statement::Use s(impl_->sql->valueSet);
     s.bind(1, id).bind(2, cased).bind(3, fold).bind(4, static_cast<int64_t>(kind)).blob(5, data);
     if (int rc = s.step(); rc != SQLITE_DONE) return Impl::status(rc);
-    return sqlite3_changes(impl_->db) == 1 ? kRegOk : kRegKeyDeleted;
+    if (sqlite3_changes(impl_->db) != 1) return kRegKeyDeleted;
+    noteIfRegional(path);
+    return kRegOk;
   });
 }
 

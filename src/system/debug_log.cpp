@@ -58,8 +58,7 @@ void Cl_QOR::Dbg_Log(const Variant& Txt_Log, bool B_First, const Text& T_File, b
   FileTable& files = platform().files();
   int16_t n = 0;
   try {
-    n = files.freeFile();
-    files.open(n, platform().hostPath(file), B_First ? FileMode::Output : FileMode::Append);
+    n = files.openFree(platform().hostPath(file), B_First ? FileMode::Output : FileMode::Append);
     files.printLine(n, line);
   } catch (const AutomationError&) {
     // The line is lost: C:\ not writable, a bad name, a full disk.

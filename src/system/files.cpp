@@ -14,10 +14,7 @@ const Text kTestFile = u"\u00A7\u00A7TestPth\u00A7\u00A7.txt";
 
 // Opens a Windows path under a free number of the table.
 int16_t openFree(Platform& p, const Text& path, FileMode mode) {
-  FileTable& files = p.files();
-  const int16_t n = files.freeFile();
-  files.open(n, p.hostPath(path), mode);
-  return n;
+  return p.files().openFree(p.hostPath(path), mode);
 }
 
 void copyLines(FileTable& files, int16_t from, int16_t to) {
