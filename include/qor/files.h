@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "qor/export.h"
 #include "qor/text.h"
@@ -49,11 +51,16 @@ class QOR_API FileTable {
   int64_t lof(int16_t number) const;
   void close(int16_t number);
   void closeAll();
+  // Every file the calling thread opened: what "every open file" is for a
+  // member, which must not close the files of an object on another thread.
+  // With one thread it is closeAll.
+  void closeAllOfThisThread();
 
  private:
   struct Entry;  // one open file: kept out of this header
   QOR_LOCAL Entry& entry(int16_t number);
   QOR_LOCAL const Entry& entry(int16_t number) const;
+  QOR_LOCAL void closeOpenedBy(std::optional<std::thread::id> opener);
   std::unique_ptr<Entry[]> files_;  // indexed by the file number
   mutable std::recursive_mutex mutex_;
 };

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -71,8 +70,11 @@ QOR_API bool setRegionalField(Regional& r, TextView field, TextView value, std::
 // the Settings lives, even after a change.
 class QOR_API Settings {
  public:
+  // Over defaultServices(), whichever they are when asked.
+  constexpr Settings() noexcept {}
   // The caller keeps services alive while the settings are in use.
-  explicit Settings(SystemServices& services);
+  explicit Settings(SystemServices& services) noexcept : services_(&services) {}
+  ~Settings();
   Settings(const Settings&) = delete;
   Settings& operator=(const Settings&) = delete;
 
@@ -84,20 +86,22 @@ class QOR_API Settings {
   // Forget a setting made through setRegional, and the environment's choice
   // (read again on the next use).
   void resetRegional();
-  SystemServices& services() const { return *services_; }
+  SystemServices& services() const { return services_ ? *services_ : defaultServices(); }
 
  private:
   const Regional& refresh();
   const Regional& keep(const Regional& r);
 
-  SystemServices* services_;
+  struct Kept;  // a list of settings, newest first
+  SystemServices* services_ = nullptr;
   std::atomic<const Regional*> current_{nullptr};
-  std::atomic<uint64_t> stamp_{~uint64_t{0}};  // the change count current_ was read at
+  static constexpr uint64_t kUnread = ~uint64_t{0};  // never a count of changes
+  std::atomic<uint64_t> stamp_{kUnread};  // the change count current_ was read at
   std::mutex mutex_;                           // the writers: refresh, set, reset
   const Regional* host_ = nullptr;  // the one set through setRegional, in kept_
   // Every settings handed out, so that a reference taken on one thread
   // outlives a change made on another; each distinct one is kept once.
-  std::deque<Regional> kept_;
+  Kept* kept_ = nullptr;
 };
 
 // The process's settings, over defaultServices(): those of every object the

@@ -67,6 +67,7 @@ struct FileTable::Entry {
   std::FILE* file = nullptr;
   FileMode mode = FileMode::Input;
   std::string path;
+  std::thread::id opener;  // the thread that opened it
 };
 
 FileTable::FileTable() : files_(std::make_unique<Entry[]>(kSlots)) {}
@@ -170,6 +171,7 @@ void FileTable::open(int16_t number, const std::string& path, FileMode mode) {
   slot.file = f;
   slot.mode = mode;
   slot.path = path;
+  slot.opener = std::this_thread::get_id();
 }
 
 void FileTable::print(int16_t number, TextView text) {
@@ -263,12 +265,16 @@ void FileTable::close(int16_t number) {
   if (failed) raise(writeError(failed));
 }
 
-void FileTable::closeAll() {
+void FileTable::closeAll() { closeOpenedBy(std::nullopt); }
+
+void FileTable::closeAllOfThisThread() { closeOpenedBy(std::this_thread::get_id()); }
+
+void FileTable::closeOpenedBy(std::optional<std::thread::id> opener) {
   const std::lock_guard lock(mutex_);
   int failed = 0;
   for (size_t n = 0; n < kSlots; ++n) {
     Entry& e = files_[n];
-    if (!e.file) continue;
+    if (!e.file || (opener && e.opener != *opener)) continue;
     if (std::fclose(e.file) != 0 && !failed) failed = errno;
     e.file = nullptr;
     e.path.clear();

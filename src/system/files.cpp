@@ -85,9 +85,12 @@ void Cl_QOR::AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_
   const int16_t in = openFree(platform(), F1, FileMode::Input);
   copyLines(files, in, out);
   files.close(in);
-  files.open(in, platform().hostPath(F2), FileMode::Input);
-  copyLines(files, in, out);
-  files.closeAll();
+  // The number just given back, unless an object on another thread took it
+  // meanwhile; the files of the table this thread opened are then closed,
+  // the caller's included, not those of other threads' objects.
+  const int16_t second = openFree(platform(), F2, FileMode::Input);
+  copyLines(files, second, out);
+  files.closeAllOfThisThread();
 }
 
 // Byte St + i for i from 0 to Nc - 1, the loop counter a Long (so the limit

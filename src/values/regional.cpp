@@ -8,6 +8,7 @@
 #include "values/date_pattern.h"
 #include "qor/automation.h"
 #include "core/changes.h"
+#include "values/in_force.h"
 #include "qor/services.h"
 #include "qor/dates.h"
 
@@ -190,17 +191,13 @@ Regional fromEnvironment(SystemServices& services) {
   return r;
 }
 
-// The settings of the object whose call runs on this thread. Initial-exec:
-// one load from the thread's block, also in the shared library, since every
-// conversion reads it.
-[[gnu::tls_model("initial-exec")]] thread_local Settings* t_inForce = nullptr;
-
-Settings& processSettings() {
-  static Settings settings(defaultServices());
-  return settings;
-}
+// Constant-initialised, so that it is there before any initialiser of
+// another file converts, and costs no guard on use.
+constinit Settings processSettings;
 
 }  // namespace
+
+constinit thread_local Settings* t_inForce = &processSettings;
 
 const Regional* regionalPreset(std::string_view name) {
   if (sameName(name, std::string_view("it-IT"))) return &kItaly;
@@ -297,22 +294,33 @@ std::optional<Regional> parseRegional(std::string_view text, std::string* proble
   return r;
 }
 
-Settings::Settings(SystemServices& services) : services_(&services) {}
+struct Settings::Kept {
+  Regional settings;
+  Kept* next;
+};
 
-// Two loads and a comparison while nothing changed: the change count, and the
-// count the settings were read at.
+Settings::~Settings() {
+  while (Kept* k = kept_) {
+    kept_ = k->next;
+    delete k;
+  }
+}
+
+// Three loads and a comparison while nothing changed: the change count, the
+// count the settings were read at (never a count while there are none), and
+// the settings.
 const Regional& Settings::regional() {
   const uint64_t changes = regionalChanges.load(std::memory_order_acquire);
-  if (stamp_.load(std::memory_order_acquire) == changes) {
-    if (const Regional* r = current_.load(std::memory_order_acquire)) return *r;
-  }
+  if (stamp_.load(std::memory_order_acquire) == changes) [[likely]]
+    return *current_.load(std::memory_order_acquire);
   return refresh();
 }
 
 const Regional& Settings::keep(const Regional& r) {
-  for (const Regional& k : kept_)
-    if (k == r) return k;
-  return kept_.emplace_back(r);
+  for (const Kept* k = kept_; k; k = k->next)
+    if (k->settings == r) return k->settings;
+  kept_ = new Kept{r, kept_};
+  return kept_->settings;
 }
 
 // The first use, or the first after a change: one thread reads the
@@ -323,8 +331,8 @@ const Regional& Settings::refresh() {
   std::lock_guard lock(mutex_);
   const uint64_t changes = regionalChanges.load(std::memory_order_acquire);
   const Regional* r = current_.load(std::memory_order_relaxed);
-  if (!r || stamp_.load(std::memory_order_relaxed) != changes) {
-    r = host_ ? host_ : &keep(fromEnvironment(*services_));
+  if (stamp_.load(std::memory_order_relaxed) != changes) {
+    r = host_ ? host_ : &keep(fromEnvironment(services()));
     current_.store(r, std::memory_order_release);
     stamp_.store(changes, std::memory_order_release);
   }
@@ -351,23 +359,23 @@ void Settings::setRegional(std::string_view text) {
 void Settings::resetRegional() {
   std::lock_guard lock(mutex_);
   host_ = nullptr;
-  current_.store(nullptr, std::memory_order_release);
+  stamp_.store(kUnread, std::memory_order_release);
 }
 
-Settings& defaultSettings() { return processSettings(); }
+Settings& defaultSettings() { return processSettings; }
 
-Settings& settingsInForce() { return t_inForce ? *t_inForce : processSettings(); }
+Settings& settingsInForce() { return *t_inForce; }
 
 SettingsScope::SettingsScope(Settings& s) : previous_(t_inForce) { t_inForce = &s; }
 
 SettingsScope::~SettingsScope() { t_inForce = previous_; }
 
-const Regional& regional() { return (t_inForce ? *t_inForce : processSettings()).regional(); }
+const Regional& regional() { return t_inForce->regional(); }
 
-void setRegional(const Regional& r) { processSettings().setRegional(r); }
+void setRegional(const Regional& r) { processSettings.setRegional(r); }
 
-void setRegional(std::string_view text) { processSettings().setRegional(text); }
+void setRegional(std::string_view text) { processSettings.setRegional(text); }
 
-void resetRegional() { processSettings().resetRegional(); }
+void resetRegional() { processSettings.resetRegional(); }
 
 }  // namespace qor
