@@ -11,6 +11,7 @@
 #include "qor/dispatch.h"
 #include "qor/reg_file.h"
 #include "qor/regional.h"
+#include "support/recording_platform.h"
 #include "support/scratch.h"
 #include "support/test_util.h"
 #include "support/tool_run.h"
@@ -173,6 +174,35 @@ TEST_F(Threads, EightThreadsAnswerAsOne) {
   // environment's.
   EXPECT_TRUE(parallel[1][0].ends_with("direct MettiADes     1235.5\n"));
   EXPECT_TRUE(parallel[2][0].ends_with("direct MettiADes     1236,5\n"));
+}
+
+// An object given settings of its own converts by them, its arguments and
+// its results alike, and takes "this year" from their clock; the other
+// objects keep the process's.
+TEST_F(Threads, AnObjectsOwnSettingsAndClock) {
+  test::RecordingPlatform p;
+  p.setNow(serialFromParts(2030, 6, 15, 10, 0, 0));
+  Settings own(p);
+  own.setRegional("en-US;sShortDate=dd/MM/yyyy");
+  Cl_QOR mine(p, own);
+  Cl_QOR common(p);
+  const auto call = [](Cl_QOR& o, const char16_t* name, std::vector<Variant> args) {
+    return dispatch::call(o, name, args);
+  };
+  EXPECT_EQ(call(mine, u"MettiADes", {1234.5, int16_t{8}}), Variant(u"  1234.5"));
+  EXPECT_EQ(call(common, u"MettiADes", {1234.5, int16_t{8}}), Variant(u"  1234,5"));
+  EXPECT_EQ(call(mine, u"ToNumber", {u"1,234.5"}), Variant(1234.5));
+  // A date without its year, given for a Date parameter, is of the clock's year.
+  EXPECT_EQ(call(mine, u"Dat2Str", {u"05/03"}), Variant(u"20300305"));
+  // Direct calls convert by the settings in force on the thread.
+  Variant v = 0.5;
+  EXPECT_EQ(mine.MettiADes(v, 4), u" 0,5");
+  {
+    const SettingsScope scope(mine.settings());
+    v = 0.5;
+    EXPECT_EQ(mine.MettiADes(v, 4), u" 0.5");
+  }
+  EXPECT_EQ(&common.settings(), &defaultSettings());
 }
 
 // After a member or an imported .reg file writes the user's regional values,
