@@ -65,9 +65,10 @@ QOR_API bool setRegionalField(Regional& r, TextView field, TextView value, std::
 //
 // Threads: a Settings may be used from several threads at once (the
 // process's default settings are shared by every object that was given no
-// settings of its own). Reading the settings in force is two atomic loads
-// and a comparison, no lock; a reference it returned stays valid as long as
-// the Settings lives, even after a change.
+// settings of its own). Reading them, while nothing changed, is three atomic
+// loads and a comparison, no lock; a reference regional() returned stays
+// valid as long as the Settings lives, even after a change. The settings an
+// object converts by are chosen per thread: see settingsInForce.
 class QOR_API Settings {
  public:
   // Over defaultServices(), whichever they are when asked.

@@ -5,12 +5,12 @@
 #include <iterator>
 #include <optional>
 
-#include "values/date_pattern.h"
-#include "qor/automation.h"
 #include "core/changes.h"
+#include "values/date_pattern.h"
 #include "values/in_force.h"
-#include "qor/services.h"
+#include "qor/automation.h"
 #include "qor/dates.h"
+#include "qor/services.h"
 
 namespace qor {
 
