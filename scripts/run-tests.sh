@@ -16,6 +16,11 @@ scripts/build.sh build-asan -DQOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQOR_TES
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
+# ThreadSanitizer: many objects on several threads at once, and the call path
+# they share (the threads, dispatch and frame tests only, so the build stays short).
+scripts/build.sh build-tsan -DQOR_TSAN=ON -DCMAKE_BUILD_TYPE=Debug -DQOR_TESTS=ON -DQOR_BENCH=OFF -DQOR_WERROR=ON -- -j "$jobs" qor_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '^(fuzz_replay\.|layers$|install\.)'
+
 # Each fuzz target for a minute, where clang is there (inputs that fail are
 # saved in build-fuzz/ as crash-*, leak-*, timeout-* or oom-*).
 if command -v clang++ >/dev/null 2>&1; then

@@ -13,6 +13,7 @@
 #include "dispatch/args.h"
 #include "dispatch/rows.h"
 #include "values/checked.h"
+#include "values/in_force.h"
 #include "qor/cl_qor.h"
 
 namespace qor::dispatch {
@@ -354,7 +355,10 @@ int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Varian
 }
 
 // out holds Empty on entry.
+// The object's settings are in force for the call, its conversions and the
+// coercion of its arguments alike.
 [[gnu::always_inline]] inline int32_t run(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
+  const InForce settings(object.settings());
   if (m.direct) {
     const int32_t r = m.direct(object, m, args, out);
     if (r != kNotDirect) return r;
@@ -362,7 +366,7 @@ int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Varian
   return slowRun(object, m, args, out);
 }
 
-Variant callOrRaise(Cl_QOR& object, const Member& m, std::span<Variant> args) {
+[[gnu::always_inline]] inline Variant callOrRaise(Cl_QOR& object, const Member& m, std::span<Variant> args) {
   Variant result;
   if (const int32_t error = run(object, m, args, result)) raise(error);
   return result;

@@ -2,7 +2,11 @@
 
 namespace qor {
 
-Cl_QOR::Cl_QOR(Platform& platform) : platform_(&platform) { Class_Initialize(); }
+Cl_QOR::Cl_QOR(Platform& platform) : Cl_QOR(platform, defaultSettings()) {}
+
+Cl_QOR::Cl_QOR(Platform& platform, Settings& settings) : platform_(&platform), settings_(&settings) {
+  Class_Initialize();
+}
 
 void Cl_QOR::BinInit() {}
 

@@ -37,6 +37,12 @@ constexpr int32_t kFirstHandle = 0x400;         // handles are multiples of 4 fr
 
 std::string folded(TextView name) { return toUtf8(upper(name)); }
 
+// A value of the user's regional settings written or removed: the regional
+// settings read them again on their next use.
+void noteIfRegional(const std::string& foldedPath) {
+  if (foldedPath == "HKEY_CURRENT_USER\\CONTROL PANEL\\INTERNATIONAL") noteRegionalChange();
+}
+
 // The levels of a folded key path below its hive ("HKEY_LOCAL_MACHINE\\A\\B" is 2).
 size_t depthOf(const std::string& path) {
   return static_cast<size_t>(std::count(path.begin(), path.end(), '\\'));
@@ -649,7 +655,9 @@ struct SqliteRegistry::Impl {
     Statement::Use d(sql->deleteKeyRow);
     d.bind(1, id);
     if (int rc = d.step(); rc != SQLITE_DONE) return status(rc);
-    return sqlite3_changes(db) == 1 ? kRegOk : kRegAccessDenied;
+    if (sqlite3_changes(db) != 1) return kRegAccessDenied;
+    noteIfRegional(path);
+    return kRegOk;
   }
 
   // The key and everything below it in two statements over the path index:
@@ -665,6 +673,10 @@ struct SqliteRegistry::Impl {
       d.bind(1, path);
       if (int rc = d.step(); rc != SQLITE_DONE) return status(rc);
     }
+    // The user's regional values go with a tree that holds their key.
+    const std::string_view regional = "HKEY_CURRENT_USER\\CONTROL PANEL\\INTERNATIONAL";
+    if (regional == path || (regional.starts_with(path) && regional[path.size()] == '\\'))
+      noteRegionalChange();
     return kRegOk;
   }
 
@@ -800,7 +812,10 @@ int32_t SqliteRegistry::deleteValue(int32_t key, TextView name) {
     Statement::Use d(impl_->sql->valueDelete);
     d.bind(1, id).bind(2, fold);
     if (int rc = d.step(); rc != SQLITE_DONE) return Impl::status(rc);
-    if (sqlite3_changes(impl_->db) == 1) return kRegOk;
+    if (sqlite3_changes(impl_->db) == 1) {
+      noteIfRegional(path);
+      return kRegOk;
+    }
     const int32_t a = impl_->alive(key, id);
     return a == kRegOk ? kRegNotFound : a;
   });
@@ -818,7 +833,9 @@ int32_t SqliteRegistry::setValue(int32_t key, TextView name, uint32_t kind, std:
     Statement::Use s(impl_->sql->valueSet);
     s.bind(1, id).bind(2, cased).bind(3, fold).bind(4, static_cast<int64_t>(kind)).blob(5, data);
     if (int rc = s.step(); rc != SQLITE_DONE) return Impl::status(rc);
-    return sqlite3_changes(impl_->db) == 1 ? kRegOk : kRegKeyDeleted;
+    if (sqlite3_changes(impl_->db) != 1) return kRegKeyDeleted;
+    noteIfRegional(path);
+    return kRegOk;
   });
 }
 

@@ -60,8 +60,7 @@ void writeDebugLines(Cl_QOR& o, TextView file, bool first, std::span<const Text>
   FileTable& files = o.platform().files();
   int16_t n = 0;
   try {
-    n = files.freeFile();
-    files.open(n, o.platform().hostPath(file), first ? FileMode::Output : FileMode::Append);
+    n = files.openFree(o.platform().hostPath(file), first ? FileMode::Output : FileMode::Append);
     for (const Text& line : lines) files.printLine(n, line);
   } catch (const AutomationError&) {
     // The lines are lost: C:\ not writable, a bad name, a full disk.

@@ -14,10 +14,7 @@ const Text kTestFile = u"\u00A7\u00A7TestPth\u00A7\u00A7.txt";
 
 // Opens a Windows path under a free number of the table.
 int16_t openFree(Platform& p, const Text& path, FileMode mode) {
-  FileTable& files = p.files();
-  const int16_t n = files.freeFile();
-  files.open(n, p.hostPath(path), mode);
-  return n;
+  return p.files().openFree(p.hostPath(path), mode);
 }
 
 void copyLines(FileTable& files, int16_t from, int16_t to) {
@@ -88,9 +85,12 @@ void Cl_QOR::AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_
   const int16_t in = openFree(platform(), F1, FileMode::Input);
   copyLines(files, in, out);
   files.close(in);
-  files.open(in, platform().hostPath(F2), FileMode::Input);
-  copyLines(files, in, out);
-  files.closeAll();
+  // The number just given back, unless an object on another thread took it
+  // meanwhile; the files of the table this thread opened are then closed,
+  // the caller's included, not those of other threads' objects.
+  const int16_t second = openFree(platform(), F2, FileMode::Input);
+  copyLines(files, second, out);
+  files.closeAllOfThisThread();
 }
 
 // Byte St + i for i from 0 to Nc - 1, the loop counter a Long (so the limit

@@ -22,9 +22,7 @@ const Text kAddressMark = u";\">";
 class InputFile {
  public:
   InputFile(Platform& p, const Text& path) : files_(p.files()) {
-    const int16_t n = files_.freeFile();
-    files_.open(n, p.hostPath(path), FileMode::Input);
-    number_ = n;
+    number_ = files_.openFree(p.hostPath(path), FileMode::Input);
   }
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;

@@ -25,8 +25,7 @@ Text namePart(const Text& part) { return part.empty() ? Text() : u"_" + part; }
 // even when a row cannot be read.
 void writeList(Cl_QOR& q, HostObject& list, int32_t rows, const Text& file, const Text& title) {
   FileTable& files = q.platform().files();
-  const int16_t n = files.freeFile();
-  files.open(n, q.platform().hostPath(file), FileMode::Output);
+  const int16_t n = files.openFree(q.platform().hostPath(file), FileMode::Output);
   try {
     if (!title.empty()) {
       files.printLine(n, title);
