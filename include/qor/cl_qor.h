@@ -120,9 +120,9 @@ class QOR_API Cl_QOR {
   Cl_QOR(Platform& platform, Settings& settings);
 
   Platform& platform() const { return *platform_; }
-  // A direct call converts by the settings in force on its thread
-  // (settingsInForce()); dispatch::call puts the object's in force for the
-  // call, and so does a SettingsScope(q.settings()) around direct calls.
+  // Every member, called directly or through dispatch::call, puts the
+  // object's settings in force on its thread for the call (a SettingsScope),
+  // so its conversions follow them; the thread's are as they were after it.
   Settings& settings() const { return *settings_; }
   void settings(Settings& s) { settings_ = &s; }
 

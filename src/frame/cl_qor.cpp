@@ -14,6 +14,7 @@ void Cl_QOR::BinInit() {}
 // (position 0 in "0123456789ABCDEF") also reads as four zeros; entry k is the
 // four-bit form of k - 1.
 void Cl_QOR::Class_Initialize() {
+  const SettingsScope inForce(settings());
   nibbles_[0] = u"0000";
   for (int k = 1; k <= 16; ++k) {
     int v = k - 1;

@@ -64,6 +64,7 @@ void failOnFault(int32_t status) {
 }  // namespace
 
 bool Cl_QOR::RegOpenKey(int32_t KeyRoot, const Text& KeyName, int32_t& phkResult) {
+  const SettingsScope inForce(settings());
   int32_t h = 0;
   const bool ok = platform().registry().openKey(KeyRoot, ansiName(KeyName), h) == kRegOk;
   phkResult = ok ? h : 0;
@@ -72,6 +73,7 @@ bool Cl_QOR::RegOpenKey(int32_t KeyRoot, const Text& KeyName, int32_t& phkResult
 
 bool Cl_QOR::RegCreateKey(int32_t hKey, const Text& lpszSubKeyPermanent,
                           const Text& lpszSubKeyRemovable, int32_t& phkResult) {
+  const SettingsScope inForce(settings());
   if (lpszSubKeyPermanent.empty()) return false;
   TextView removable = lpszSubKeyRemovable;
   if (removable.starts_with(u'\\')) removable.remove_prefix(1);
@@ -86,18 +88,24 @@ bool Cl_QOR::RegCreateKey(int32_t hKey, const Text& lpszSubKeyPermanent,
   return ok;
 }
 
-bool Cl_QOR::RegCloseKey(int32_t hKey) { return platform().registry().closeKey(hKey) == kRegOk; }
+bool Cl_QOR::RegCloseKey(int32_t hKey) {
+  const SettingsScope inForce(settings());
+  return platform().registry().closeKey(hKey) == kRegOk;
+}
 
 bool Cl_QOR::RegDeleteKey(int32_t hKey, const Text& lpszSubKey) {
+  const SettingsScope inForce(settings());
   return platform().registry().deleteKey(hKey, ansiName(lpszSubKey)) == kRegOk;
 }
 
 bool Cl_QOR::RegDeleteValue(int32_t hKey, const Text& lpValueName) {
+  const SettingsScope inForce(settings());
   return platform().registry().deleteValue(hKey, ansiName(lpValueName)) == kRegOk;
 }
 
 bool Cl_QOR::RegSetNumericValue(int32_t hKey, const Text& strValueName, int32_t TypeOfData,
                                 int32_t lData) {
+  const SettingsScope inForce(settings());
   // The four bytes of lData, low byte first, under the caller's kind.
   const auto u = static_cast<uint32_t>(lData);
   const std::string bytes{static_cast<char>(u & 0xff), static_cast<char>((u >> 8) & 0xff),
@@ -108,6 +116,7 @@ bool Cl_QOR::RegSetNumericValue(int32_t hKey, const Text& strValueName, int32_t 
 }
 
 bool Cl_QOR::RegSetStringValue(int32_t hKey, const Text& strValueName, const Text& strData) {
+  const SettingsScope inForce(settings());
   if (hKey == 0) return false;
   // The 8-bit text with its terminating zero.
   std::string bytes = toAnsi(strData);
@@ -118,6 +127,7 @@ bool Cl_QOR::RegSetStringValue(int32_t hKey, const Text& strValueName, const Tex
 
 bool Cl_QOR::ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue,
                                Text& Value) {
+  const SettingsScope inForce(settings());
   Value.clear();
   // The key opened, its value queried and the key closed: one lookup.
   uint32_t kind = 0;
@@ -138,12 +148,14 @@ bool Cl_QOR::ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text&
 }
 
 Variant Cl_QOR::GetRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue) {
+  const SettingsScope inForce(settings());
   Text value;
   if (!ReadRegistryValue(KeyRoot, KeyName, QueryValue, value)) value.clear();
   return Variant(std::move(value));
 }
 
 Variant Cl_QOR::RegEnumValue(int32_t hKey, int32_t& NumValues) {
+  const SettingsScope inForce(settings());
   Registry& reg = platform().registry();
   RegKeyInfo info;
   const uint32_t n = reg.queryInfoKey(hKey, info) == kRegOk ? info.values : 0;
@@ -201,6 +213,7 @@ Variant Cl_QOR::RegEnumValue(int32_t hKey, int32_t& NumValues) {
 }
 
 Variant Cl_QOR::RegEnumKey(int32_t hKey) {
+  const SettingsScope inForce(settings());
   Registry& reg = platform().registry();
   RegKeyInfo info;
   const uint32_t n = reg.queryInfoKey(hKey, info) == kRegOk ? info.subKeys : 0;
@@ -216,6 +229,7 @@ Variant Cl_QOR::RegEnumKey(int32_t hKey) {
 }
 
 Text Cl_QOR::RegRead(const Text& R_KeyFull, const Text& Sep) {
+  const SettingsScope inForce(settings());
   const Text path = Sep != u"\\" ? SostChar(R_KeyFull, Sep, u"\\") : R_KeyFull;
   const Text rootText = GetPipeStr(path, 1, u"\\", true);
   const int32_t fields = PipeCount(path, u"\\");

@@ -72,6 +72,7 @@ void writeDebugLines(Cl_QOR& o, TextView file, bool first, std::span<const Text>
 }
 
 void Cl_QOR::Dbg_Log(const Variant& Txt_Log, bool B_First, const Text& T_File, bool HasFullPath) {
+  const SettingsScope inForce(settings());
   Text file;
   if (HasFullPath) {
     if (T_File.empty()) return;

@@ -24,6 +24,7 @@ void copyLines(FileTable& files, int16_t from, int16_t to) {
 }  // namespace
 
 bool Cl_QOR::FilExist(Text F, bool AncheVuoto) {
+  const SettingsScope inForce(settings());
   if (F.empty()) return false;
   if (platform().findFirst(F, false).empty()) return false;
   // With a wildcard in F the length query refuses the name (52).
@@ -33,6 +34,7 @@ bool Cl_QOR::FilExist(Text F, bool AncheVuoto) {
 
 // Anything of that name, a file as well, counts as already there.
 bool Cl_QOR::CreateFolder(const Text& Pth) {
+  const SettingsScope inForce(settings());
   try {
     if (!platform().findFirst(Pth, true).empty()) return true;
     platform().makeFolder(Pth);
@@ -46,6 +48,7 @@ bool Cl_QOR::CreateFolder(const Text& Pth) {
 // answer false: so a test file that was created is removed even when closing
 // it failed.
 bool Cl_QOR::Is_PathWritable(const Text& FullPth) {
+  const SettingsScope inForce(settings());
   bool writable = true;
   const Text test = FixBarPth(FullPth) + kTestFile;
   int16_t n = 0;
@@ -70,6 +73,7 @@ bool Cl_QOR::Is_PathWritable(const Text& FullPth) {
 // F_Out naming F1 or F2 would delete an input before it is read, or append
 // a file to itself: refused as a file already open before anything changes.
 void Cl_QOR::AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_Appe) {
+  const SettingsScope inForce(settings());
   for (const Text* f : {&F1, &F2}) {
     if (!FilExist(*f)) {
       platform().messageBox(u"NON ESISTE IL FILE '" + *f + u"'", u"AppeFile", MsgIcon::Critical,
@@ -98,6 +102,7 @@ void Cl_QOR::AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_
 // Bytes past the end of the file are not there to read: the text is shorter,
 // and St still advances by Nc.
 Text Cl_QOR::GetStrFile(const Variant& Nf, ByRef<Variant> St, const Variant& Nc, bool Rev) {
+  const SettingsScope inForce(settings());
   Variant& st = St;
   const double count = toDouble(Nc);
   if (count < 1) return Text();

@@ -69,6 +69,7 @@ Text addressOnly(const Text& answer) {
 }  // namespace
 
 Text Cl_QOR::GetIP() {
+  const SettingsScope inForce(settings());
   try {
     const Text file = GetSysDir(SD_Temp) + u"\\" + kMyIp;
     removeOldAnswer(*this, file, false);
@@ -86,6 +87,7 @@ Text Cl_QOR::GetIP() {
 // The answer stays in the module's folder for whoever reads it; whether the
 // download worked is not told.
 bool Cl_QOR::SaveIP() {
+  const SettingsScope inForce(settings());
   try {
     const Text file = platform().moduleFolder() + u"\\" + kMyIp;
     removeOldAnswer(*this, file, false);
@@ -101,6 +103,7 @@ bool Cl_QOR::SaveIP() {
 // for a plain-text answer is the address itself. The file is removed at the
 // end, an empty one too, so that nothing is left behind.
 Text Cl_QOR::SaveIP2Str(const Text& AppPth) {
+  const SettingsScope inForce(settings());
   Text file;
   try {
     file = AppPth.empty() ? GetSysDir(SD_Temp) + u"\\" + kCheckIp : FixBarPth(AppPth) + kCheckIp;

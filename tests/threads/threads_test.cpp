@@ -194,14 +194,13 @@ TEST_F(Threads, AnObjectsOwnSettingsAndClock) {
   EXPECT_EQ(call(mine, u"ToNumber", {u"1,234.5"}), Variant(1234.5));
   // A date without its year, given for a Date parameter, is of the clock's year.
   EXPECT_EQ(call(mine, u"Dat2Str", {u"05/03"}), Variant(u"20300305"));
-  // Direct calls convert by the settings in force on the thread.
+  // Direct calls convert by the object's settings too, and leave the
+  // thread's as they were.
   Variant v = 0.5;
-  EXPECT_EQ(mine.MettiADes(v, 4), u" 0,5");
-  {
-    const SettingsScope scope(mine.settings());
-    v = 0.5;
-    EXPECT_EQ(mine.MettiADes(v, 4), u" 0.5");
-  }
+  EXPECT_EQ(mine.MettiADes(v, 4), u" 0.5");
+  v = 0.5;
+  EXPECT_EQ(common.MettiADes(v, 4), u" 0,5");
+  EXPECT_EQ(&settingsInForce(), &defaultSettings());
   EXPECT_EQ(&common.settings(), &defaultSettings());
 }
 
