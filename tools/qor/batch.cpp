@@ -133,9 +133,7 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out, bool padde
     if (member) {
       done = dispatch::tryCall(object_, *member, args, result, error_);
     } else if (const CollectionMember* c = findCollectionMember(name_)) {
-      const std::optional<AutomationError> e = collection_.call(*c, args, result);
-      done = !e;
-      if (e) error_ = {e->number(), false, e->what()};
+      done = collection_.call(*c, args, result, error_);
     } else {
       done = false;
       error_ = {kNoSuchMember, true, {}};
