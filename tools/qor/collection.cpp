@@ -48,10 +48,12 @@ Variant shown(const Cl_QOR& item) {
 
 std::span<const CollectionMember> collectionMembers() { return listing().members; }
 
-const CollectionMember* findCollectionMember(TextView name) {
-  if (name.size() <= kPrefix.size() || lower(name.substr(0, kPrefix.size())) != lower(kPrefix))
+const CollectionMember* findCollectionMember(TextView name, bool bare) {
+  if (name.size() > kPrefix.size() && lower(name.substr(0, kPrefix.size())) == lower(kPrefix))
+    name.remove_prefix(kPrefix.size());
+  else if (!bare)
     return nullptr;
-  const dispatch::CollectionMember* m = dispatch::findCollectionMember(name.substr(kPrefix.size()));
+  const dispatch::CollectionMember* m = dispatch::findCollectionMember(name);
   return m ? &listing().members[static_cast<size_t>(m - dispatch::collectionMembers().data())] : nullptr;
 }
 

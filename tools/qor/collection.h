@@ -22,8 +22,9 @@ struct CollectionMember {
 
 // The members in slot order, for --list and --help.
 std::span<const CollectionMember> collectionMembers();
-// The member of that name (without regard to case), or nullptr.
-const CollectionMember* findCollectionMember(TextView name);
+// The member of that name (without regard to case), or nullptr; `bare`: the
+// name may also be given without "Col_QOR.".
+const CollectionMember* findCollectionMember(TextView name, bool bare = false);
 
 class BatchCollection {
  public:
@@ -34,6 +35,7 @@ class BatchCollection {
   // as the batch shows it, or false with the error.
   bool call(const CollectionMember& member, std::span<Variant> args, Variant& result,
             dispatch::CallError& error);
+  Col_QOR& collection() { return col_; }
 
  private:
   Col_QOR col_;
