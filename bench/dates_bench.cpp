@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation/calendar.h"
+#include "values/calendar.h"
 #include "qor/automation.h"
 #include "qor/dates.h"
 #include "qor/platform.h"

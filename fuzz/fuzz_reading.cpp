@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/automation/significant.h"
+#include "values/significant.h"
 #include "qor/automation.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 namespace qor {
 
-class Platform;
+class SystemServices;
 
 // Month and weekday names of a language, as the regional settings show them
 // and the date reader matches them (without regard to case).
@@ -60,7 +60,7 @@ QOR_API double serialFromParts(int year, int month, int day, int hour, int minut
 // hour, with "am"/"pm" ("a"/"p", or the locale's markers) after it. Impossible
 // dates (31/02/2006, 45/12/2006) and times (24:00, 12:60) are refused: false,
 // and serial unchanged.
-QOR_API bool readDate(TextView text, double& serial, Platform& clock, const Regional& r = regional());
+QOR_API bool readDate(TextView text, double& serial, SystemServices& clock, const Regional& r = regional());
 
 // The date writer, for the members' own patterns: "d" "dd" day, "m" "mm"
 // month (minutes right after an hour or right before seconds), "yy" "yyyy"

@@ -6,6 +6,9 @@
 
 #if defined(__GNUC__) || defined(__clang__)
 #define QOR_API __attribute__((visibility("default")))
+// A private member of an exported class that stays the library's own.
+#define QOR_LOCAL __attribute__((visibility("hidden")))
 #else
 #define QOR_API
+#define QOR_LOCAL
 #endif

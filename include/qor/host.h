@@ -7,8 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "qor/automation.h"
+#include "qor/errors.h"
 #include "qor/export.h"
+#include "qor/text.h"
+#include "qor/variant.h"
 
 namespace qor {
 

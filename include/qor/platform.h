@@ -4,16 +4,19 @@
 // the desktop's windows.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "qor/automation.h"
 #include "qor/export.h"
+#include "qor/files.h"
+#include "qor/host.h"
+#include "qor/profile.h"
+#include "qor/registry.h"
+#include "qor/services.h"
+#include "qor/text.h"
 
 namespace qor {
 
@@ -27,227 +30,9 @@ constexpr MsgResult safeAnswer(MsgButtons buttons) {
   return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
 }
 
-enum class FileMode { Input, Output, Append, Binary };
-
-// The runtime's table of numbered files, one per process. Texts go to and from
-// the files in the ANSI code page (Windows-1252). Errors are the runtime's:
-// 52 bad file name or number, 53 file not found, 54 bad file mode, 55 file
-// already open, 62 input past end of file, 75 path/file access error, 76 path
-// not found.
-class QOR_API FileTable {
+class QOR_API Platform : public SystemServices {
  public:
-  FileTable();
-  FileTable(const FileTable&) = delete;
-  FileTable& operator=(const FileTable&) = delete;
-  ~FileTable();
-
-  // The lowest number from 1 to 255 not in use; 67 when all are taken.
-  int16_t freeFile() const;
-  // path is a host path (already mapped).
-  void open(int16_t number, const std::string& path, FileMode mode);
-  bool isOpen(int16_t number) const;
-  // Writes the text and CR LF.
-  void printLine(int16_t number, TextView line);
-  // Writes the text without a line end.
-  void print(int16_t number, TextView text);
-  // One line without its end, whatever the end: CR LF, LF or CR; 62 at the end.
-  Text lineInput(int16_t number);
-  bool eof(int16_t number) const;
-  // Up to count bytes from the 1-based position (Binary mode), as ANSI text.
-  std::string getBytes(int16_t number, int64_t position, size_t count);
-  // Length of the open file in bytes.
-  int64_t lof(int16_t number) const;
-  void close(int16_t number);
-  void closeAll();
-
- private:
-  struct Entry;  // one open file: kept out of this header
-  Entry& entry(int16_t number);
-  const Entry& entry(int16_t number) const;
-  std::unique_ptr<Entry[]> files_;  // indexed by the file number
-};
-
-class Platform;
-
-// ---------------------------------------------------------------- registry
-
-// The predefined root keys, as the registry functions take them.
-inline constexpr int32_t kHKeyClassesRoot = static_cast<int32_t>(0x80000000u);
-inline constexpr int32_t kHKeyCurrentUser = static_cast<int32_t>(0x80000001u);
-inline constexpr int32_t kHKeyLocalMachine = static_cast<int32_t>(0x80000002u);
-inline constexpr int32_t kHKeyUsers = static_cast<int32_t>(0x80000003u);
-inline constexpr int32_t kHKeyCurrentConfig = static_cast<int32_t>(0x80000005u);
-
-// Value kinds.
-enum RegKind : uint32_t {
-  kRegNone = 0,
-  kRegSz = 1,
-  kRegExpandSz = 2,
-  kRegBinary = 3,
-  kRegDword = 4,
-  kRegDwordBigEndian = 5,
-  kRegLink = 6,
-  kRegMultiSz = 7,
-  kRegQword = 11,
-};
-
-// The status the registry functions return: 0 on success, otherwise the
-// system's error number.
-enum RegStatus : int32_t {
-  kRegOk = 0,
-  kRegNotFound = 2,         // no such key or value
-  kRegAccessDenied = 5,     // a key with sub-keys, a root, or a database that refuses
-  kRegInvalidHandle = 6,    // a handle that is not open
-  kRegInvalidParameter = 87,
-  kRegBadPathname = 161,    // a path beginning with "\" or with an empty level
-  kRegMoreData = 234,
-  kRegNoMoreItems = 259,    // an enumeration index past the last
-  kRegIoFailed = 1016,      // the database could not be read or written
-  kRegKeyDeleted = 1018,    // the key of an open handle was deleted
-};
-
-struct RegKeyInfo {
-  uint32_t subKeys = 0;
-  uint32_t maxSubKeyLen = 0;     // characters
-  uint32_t values = 0;
-  uint32_t maxValueNameLen = 0;  // characters
-  uint32_t maxValueLen = 0;      // bytes, as stored
-};
-
-// The registry functions, with their contract: handles are 32-bit numbers
-// that belong to the caller until closed (one table for the process); keys
-// are created along a path; only a key without sub-keys is deleted; key and
-// value names compare without case and keep the case they were created with;
-// HKEY_CLASSES_ROOT is HKEY_LOCAL_MACHINE\SOFTWARE\Classes. Names are whole
-// texts; data are the bytes as the registry keeps them, the string kinds
-// (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) in UTF-16LE with their terminating
-// zero when the writer gave one. Sub-keys enumerate in name order, values in
-// the order they were first written. Every call is one transaction.
-class QOR_API Registry {
- public:
-  virtual ~Registry() = default;
-  // An empty subKey opens a new handle to `key` itself.
-  virtual int32_t openKey(int32_t key, TextView subKey, int32_t& result) = 0;
-  // Opens the key, creating it and every missing key above it.
-  virtual int32_t createKey(int32_t key, TextView subKey, int32_t& result) = 0;
-  virtual int32_t closeKey(int32_t key) = 0;
-  // Deletes the sub-key (or `key` itself for an empty subKey) and its values;
-  // kRegAccessDenied when it has sub-keys.
-  virtual int32_t deleteKey(int32_t key, TextView subKey) = 0;
-  virtual int32_t deleteValue(int32_t key, TextView name) = 0;
-  // The empty name is the key's default (unnamed) value.
-  virtual int32_t setValue(int32_t key, TextView name, uint32_t kind, std::string_view data) = 0;
-  virtual int32_t queryValue(int32_t key, TextView name, uint32_t& kind, std::string& data) = 0;
-  virtual int32_t queryInfoKey(int32_t key, RegKeyInfo& info) = 0;
-  // Index from 0; kRegNoMoreItems past the last.
-  virtual int32_t enumValue(int32_t key, uint32_t index, Text& name, uint32_t& kind,
-                            std::string& data) = 0;
-  virtual int32_t enumKey(int32_t key, uint32_t index, Text& name) = 0;
-  // Opens the sub-key, queries the value and closes the key again, as one
-  // call: the status of the open when it fails, else that of the query.
-  virtual int32_t queryKeyValue(int32_t key, TextView subKey, TextView name, uint32_t& kind,
-                                std::string& data);
-  // Runs the calls the body makes as one transaction: all of them or, when
-  // the body returns a status other than kRegOk or throws, none.
-  virtual int32_t atomically(const std::function<int32_t()>& body) { return body(); }
-};
-
-// What the 8-bit registry functions pass. A name: each character through the
-// ANSI code page ("?" for those it lacks), up to the first NUL. Data: the
-// string kinds turn from the ANSI code page to UTF-16LE and back, one
-// character per byte; the other kinds are bytes either way.
-QOR_API Text ansiName(TextView name);
-QOR_API std::string storedFromAnsi(uint32_t kind, std::string_view ansi);
-QOR_API std::string ansiFromStored(uint32_t kind, std::string_view stored);
-
-// A full key path: the root by its name ("HKEY_LOCAL_MACHINE", or "HKLM",
-// "HKCU", "HKCR", "HKU", "HKCC"; without case) and the rest after its "\".
-// False when the root is not one of them.
-QOR_API bool splitKeyPath(TextView path, int32_t& root, Text& subKey);
-// The full name of a root ("HKEY_LOCAL_MACHINE"), "" for another handle.
-QOR_API Text rootName(int32_t root);
-
-// .reg files, in the "Windows Registry Editor Version 5.00" form (strings,
-// "hex(2)" and "hex(7)" data in UTF-16) and the "REGEDIT4" form (the same in
-// the ANSI code page).
-enum class RegFileFormat { Version5, Regedit4 };
-
-// A .reg file that could not be read: the line and what is wrong with it.
-class QOR_API RegFileError : public std::runtime_error {
- public:
-  RegFileError(int line, const std::string& what);
-  int line() const noexcept { return line_; }
-
- private:
-  int line_;
-};
-
-// Applies a .reg file given as its bytes: UTF-16 (little or big endian) with
-// its byte-order mark, UTF-8, or Windows-1252. The whole file is read before
-// anything is written: a file with an error changes nothing (RegFileError).
-// "[-KEY]" deletes a key with everything under it, "name"=- a value.
-QOR_API void importRegFile(Registry& registry, std::string_view bytes);
-// The key named by a full path and everything under it, as regedit writes it:
-// the header, each key with its values in their order and then its sub-keys
-// in name order, lines ended by CR LF, long hex data folded at 80 columns.
-// kRegNotFound (as RegFileError with line 0) when the key is missing.
-QOR_API Text exportRegFile(Registry& registry, TextView keyPath, RegFileFormat format);
-// A .reg text as a file keeps it: UTF-16LE with its byte-order mark for the
-// 5.00 form, Windows-1252 for REGEDIT4.
-QOR_API std::string regFileBytes(TextView text, RegFileFormat format);
-
-// ---------------------------------------------------------------- private profile
-
-// The private-profile (INI) functions of the 8-bit interface: texts cross in
-// the ANSI code page and end at their first NUL. Sections and keys compare
-// without case; names and values are read trimmed of blanks and tabs, and a
-// value in matching quotes without them.
-class QOR_API Profile {
- public:
-  virtual ~Profile() = default;
-  // Copies at most capacity - 1 characters of the value into `out` and
-  // returns how many; the fallback (without its trailing blanks) when the
-  // file, the section or the key is missing. A missing section (nullopt)
-  // lists the file's sections, a missing key the section's keys, each name
-  // ended by NUL and the list by one more (cut to capacity - 2 when long).
-  virtual int32_t getString(std::optional<TextView> section, std::optional<TextView> key,
-                            TextView fallback, Text& out, int32_t capacity,
-                            TextView fileName) = 0;
-  // Nonzero when stored. A missing key removes the whole section, a missing
-  // value the key. The file, the section and the key are created as needed.
-  virtual int32_t writeString(std::optional<TextView> section, std::optional<TextView> key,
-                              std::optional<TextView> value, TextView fileName) = 0;
-};
-
-// INI files on the real file system. A bare file name (no folder) is in the
-// prefix's Windows folder (Platform::windowsFolder). Files without a byte-order mark are
-// Windows-1252; a UTF-8 or UTF-16 mark is kept as found. Every write takes an
-// exclusive lock on the file, writes the new version to a temporary file in
-// the same folder, flushes it and renames it over the old one: a reader sees
-// the old or the new version, never a part, and two writers in different
-// processes never lose each other's update. Comment and other lines are kept;
-// every line is written with CR LF. Names with "=", "[", "]" or line breaks
-// that would change the file's structure are refused (result 0).
-class QOR_API FileProfile : public Profile {
- public:
-  explicit FileProfile(Platform& platform) : platform_(&platform) {}
-  FileProfile(const FileProfile&) = delete;
-  FileProfile& operator=(const FileProfile&) = delete;
-
-  int32_t getString(std::optional<TextView> section, std::optional<TextView> key,
-                    TextView fallback, Text& out, int32_t capacity, TextView fileName) override;
-  int32_t writeString(std::optional<TextView> section, std::optional<TextView> key,
-                      std::optional<TextView> value, TextView fileName) override;
-  // The host path of a profile file name.
-  std::string filePath(TextView fileName);
-
- private:
-  Platform* platform_;
-};
-
-class QOR_API Platform {
- public:
-  virtual ~Platform() = default;
+  ~Platform() override = default;
 
   // Modal box; returns the button chosen.
   virtual MsgResult messageBox(const Text& text, const Text& title, MsgIcon icon,
@@ -262,7 +47,12 @@ class QOR_API Platform {
   // found. windowStyle 1 shows it normally with the focus.
   virtual void startProgram(const Text& commandLine, int32_t windowStyle) = 0;
   // Local time now, as an automation date.
-  virtual double now() = 0;
+  double now() override = 0;
+  // The values the user set under HKEY_CURRENT_USER\Control Panel\International
+  // of this platform's registry, in the order the Control Panel applies them;
+  // none when the prefix or its registry was not made yet (nothing is made
+  // for it) or cannot be read.
+  std::vector<std::pair<Text, Text>> userRegionalFields() override;
   // A modal list window: its caption, Tag text and aHelp_INI setting, and the
   // lines of its list (Lst_Lista) in the order added; returns when it closes.
   virtual void listWindow(const Text& caption, const Text& tag, const Text& help,

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/automation/arithmetic.h"
+#include "values/arithmetic.h"
 #include "qor/cl_qor.h"
 
 namespace qor {

@@ -12,7 +12,7 @@
 
 #include "dispatch/args.h"
 #include "dispatch/rows.h"
-#include "platform/automation/checked.h"
+#include "values/checked.h"
 #include "qor/cl_qor.h"
 #include "qor/col_qor.h"
 

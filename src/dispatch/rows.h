@@ -13,7 +13,7 @@
 // be ref(); an array of texts is texts(ref(u"Name")), any other SafeArray an
 // array of variants.
 //
-// A member with a checked form (platform/automation/checked.h) names it
+// A member with a checked form (values/checked.h) names it
 // second, and the dispatcher hands its errors back without throwing:
 //
 //   row<&Cl_QOR::PoniADes, &checked::PoniADes>(u"PoniADes", "...", ref(u"S"), ref(u"N"))
@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "dispatch/args.h"
-#include "platform/automation/checked.h"
+#include "values/checked.h"
 #include "qor/cl_qor.h"
 #include "qor/col_qor.h"
 #include "qor/dispatch.h"

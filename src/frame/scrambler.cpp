@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/automation/hex_digit.h"
+#include "core/digits.h"
 #include "qor/cl_qor.h"
 
 namespace qor {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "numbers/format.h"
+
+#include "core/digits.h"
 #include "numbers/picture.h"
 #include "text/padding.h"
 
@@ -15,7 +17,6 @@ namespace {
 
 constexpr char16_t kGroupMark = u'\'';
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 Checked<double> finiteValue(const Variant& N) {
   Checked<double> v = checked::toDouble(N);

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/automation/significant.h"
+#include "values/significant.h"
 
 namespace qor::numbers {
 

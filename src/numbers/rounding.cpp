@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/automation/arithmetic.h"
+#include "values/arithmetic.h"
 #include "qor/automation.h"
 #include "qor/cl_qor.h"
 

@@ -1,8 +1,8 @@
-// The field readers in their checked forms (platform/automation/checked.h):
+// The field readers in their checked forms (values/checked.h):
 // the C++ members raise what these return.
 #pragma once
 
-#include "platform/automation/checked.h"
+#include "values/checked.h"
 #include "qor/cl_qor.h"
 
 namespace qor::checked {

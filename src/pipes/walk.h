@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/automation/checked.h"
+#include "values/checked.h"
 #include "qor/automation.h"
 
 namespace qor::pipes {

@@ -4,7 +4,7 @@
 // members that give it the calling shape of the INI members.
 #include <cmath>
 
-#include "platform/automation/hex_digit.h"
+#include "core/digits.h"
 #include "qor/cl_qor.h"
 #include "qor/dates.h"
 

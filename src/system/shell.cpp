@@ -2,7 +2,7 @@
 // file type, a web site in that program, a folder in the file explorer. The
 // start goes through the platform, which splits the command line as Windows
 // does and starts the program directly, never through a shell.
-#include "platform/os/process.h"
+#include "platform/process.h"
 #include "qor/cl_qor.h"
 
 namespace qor {

@@ -3,7 +3,7 @@
 // the platform starts its plain-text viewer for it). The file is named after
 // the list: folder, Name, "_" and the Tag (or the first word of a title),
 // "_.TXT", and replaced by the next export of the same list.
-#include "platform/automation/controls.h"
+#include "values/controls.h"
 #include "qor/cl_qor.h"
 
 namespace qor {

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "dates/common.h"
-#include "platform/automation/controls.h"
-#include "platform/automation/hex_digit.h"
+#include "values/controls.h"
+#include "core/digits.h"
 #include "qor/cl_qor.h"
 #include "qor/dates.h"
 

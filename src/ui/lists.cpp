@@ -2,11 +2,11 @@
 // rows are pipe records, "code|description|..."), selecting rows, finding
 // the chosen button of an option group, checking that a list holds (selected)
 // data, and widening a list or a drop-down so that its rows can be read. The
-// controls are reached by name (platform/automation/controls.h); the count of
+// controls are reached by name (values/controls.h); the count of
 // rows is read once, before a search walks them.
 #include <limits>
 
-#include "platform/automation/controls.h"
+#include "values/controls.h"
 #include "qor/cl_qor.h"
 
 namespace qor {

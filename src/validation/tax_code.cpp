@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "core/digits.h"
 #include "qor/automation.h"
 #include "qor/cl_qor.h"
 #include "validation/checks.h"
@@ -102,7 +103,6 @@ char16_t checkCharacter(Cl_QOR& q, TextView t) {
   return checkOfCleaned(q, s, s.numeric());
 }
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The characters of a 16-character layout that hold digits: positions 7 to
 // 8, 10 to 11 and 13 to 15, those the code has.

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/automation/calendar.h"
+#include "values/calendar.h"
 #include "qor/dates.h"
 
 using namespace qor;

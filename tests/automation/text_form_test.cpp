@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation/significant.h"
+#include "values/significant.h"
 #include "qor/automation.h"
 #include "support/test_util.h"
 

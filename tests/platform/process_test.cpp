@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os/process.h"
+#include "platform/process.h"
 #include "qor/platform.h"
 #include "support/scratch.h"
 #include "support/test_util.h"

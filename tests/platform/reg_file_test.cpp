@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/sqlite_registry.h"
-#include "platform/os/text_file.h"
+#include "platform/sqlite_registry.h"
+#include "platform/text_file.h"
 #include "qor/platform.h"
+#include "qor/reg_file.h"
 #include "support/scratch.h"
 
 using namespace qor;

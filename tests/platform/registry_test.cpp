@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/sqlite_registry.h"
-#include "platform/os/text_file.h"
+#include "platform/sqlite_registry.h"
+#include "platform/text_file.h"
 #include "qor/platform.h"
 #include "support/scratch.h"
 

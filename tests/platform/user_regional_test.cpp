@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "qor/platform.h"
+#include "qor/reg_file.h"
 #include "qor/regional.h"
 #include "support/scratch.h"
 #include "support/test_util.h"

@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include "platform/os/process.h"
+#include "platform/process.h"
 
 namespace qor::test {
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "qor/reg_file.h"
 #include "qor/cl_qor.h"
 #include "support/recording_platform.h"
 #include "support/scratch.h"

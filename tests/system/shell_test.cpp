@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "qor/reg_file.h"
 #include "qor/cl_qor.h"
 #include "support/recording_platform.h"
 #include "support/scratch.h"

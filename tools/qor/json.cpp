@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/automation/utf8.h"
+#include "core/utf8.h"
 
 namespace qor::tool {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qor/platform.h"
+#include "qor/reg_file.h"
 
 namespace qor::tool {
 

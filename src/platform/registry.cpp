@@ -1,0 +1,805 @@
+// The registry of the prefix: a SQLite database shared by every process that
+// uses the prefix. Each call is one transaction (writes take the write lock
+// first, so concurrent writers queue behind the busy timeout instead of
+// failing), the journal is a write-ahead log, and the file is private to the
+// user. A key row holds its name as created and its full path folded to upper
+// case, so that opening a path is one lookup whatever its depth.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/key_names.h"
+#include "platform/prefix_seed.h"
+#include "platform/registry_path.h"
+#include "platform/sqlite_registry.h"
+#include "qor/platform.h"
+#include "qor/reg_file.h"
+
+namespace qor {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 30000;
+constexpr size_t kMaxKeyNameLength = 255;     // characters of one level
+constexpr size_t kMaxValueNameLength = 16383;  // characters
+constexpr int32_t kFirstHandle = 0x400;         // handles are multiples of 4 from here
+
+std::string folded(TextView name) { return toUtf8(upper(name)); }
+
+// The levels of a sub-key path. One final "\" is allowed ("SOFTWARE\"); a
+// leading one or an empty level in the middle is not.
+int32_t splitLevels(TextView path, std::vector<TextView>& levels) {
+  levels.clear();
+  if (path.empty()) return kRegOk;
+  if (path.front() == u'\\') return kRegBadPathname;
+  if (path.back() == u'\\') path.remove_suffix(1);
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find(u'\\', start);
+    TextView level = path.substr(start, slash == TextView::npos ? TextView::npos : slash - start);
+    if (level.empty()) return kRegBadPathname;
+    if (level.size() > kMaxKeyNameLength) return kRegInvalidParameter;
+    levels.push_back(level);
+    if (slash == TextView::npos) break;
+    start = slash + 1;
+  }
+  return kRegOk;
+}
+
+// A prepared statement kept for the life of the connection; Use resets it
+// after each use so that it holds no read lock between calls.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(s_); }
+
+  bool prepare(sqlite3* db, const char* sql) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr) == SQLITE_OK;
+  }
+
+  class Use {
+   public:
+    explicit Use(Statement& st) : s_(st.s_) {}
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    ~Use() {
+      sqlite3_reset(s_);
+      sqlite3_clear_bindings(s_);
+    }
+    Use& bind(int i, int64_t v) {
+      sqlite3_bind_int64(s_, i, v);
+      return *this;
+    }
+    Use& bind(int i, const std::string& text) {
+      sqlite3_bind_text(s_, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      return *this;
+    }
+    Use& blob(int i, std::string_view bytes) {
+      // A zero-length blob must still be a blob, not NULL.
+      sqlite3_bind_blob(s_, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
+                        SQLITE_STATIC);
+      return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return sqlite3_step(s_); }
+    int64_t integer(int col) { return sqlite3_column_int64(s_, col); }
+    std::string text(int col) {
+      const unsigned char* p = sqlite3_column_text(s_, col);
+      return p ? std::string(reinterpret_cast<const char*>(p),
+                             static_cast<size_t>(sqlite3_column_bytes(s_, col)))
+               : std::string();
+    }
+    std::string bytes(int col) {
+      const void* p = sqlite3_column_blob(s_, col);
+      return p ? std::string(static_cast<const char*>(p),
+                             static_cast<size_t>(sqlite3_column_bytes(s_, col)))
+               : std::string();
+    }
+
+   private:
+    sqlite3_stmt* s_;
+  };
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS keys("
+    "  id INTEGER PRIMARY KEY,"
+    "  parent INTEGER NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  path TEXT NOT NULL UNIQUE);"
+    "CREATE INDEX IF NOT EXISTS keys_parent ON keys(parent, path);"
+    "CREATE TABLE IF NOT EXISTS vals("
+    "  key INTEGER NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  fold TEXT NOT NULL,"
+    "  kind INTEGER NOT NULL,"
+    "  data BLOB NOT NULL,"
+    "  UNIQUE(key, fold));"
+    "CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+    "INSERT OR IGNORE INTO keys(id, parent, name, path) VALUES"
+    "  (1, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),"
+    "  (2, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),"
+    "  (3, 0, 'HKEY_USERS', 'HKEY_USERS'),"
+    "  (4, 0, 'HKEY_CURRENT_CONFIG', 'HKEY_CURRENT_CONFIG');";
+
+}  // namespace
+
+std::string prefixSeed(TextView userName) {
+  std::string text(reinterpret_cast<const char*>(kPrefixSeed), kPrefixSeedSize);
+  const std::string token = "{user}";
+  const std::string user = toUtf8(userName);
+  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
+    text.replace(at, token.size(), user);
+    at += user.size();
+  }
+  return text;
+}
+
+namespace {
+
+// The folders the seed names (the user's shell folders, the temporary
+// folder, the program folders, the Windows folder), made in the prefix's
+// drive C so that programs find them as on a new Windows machine.
+void makeSeededFolders(Registry& registry, Platform& platform) {
+  struct Place {
+    int32_t root;
+    const char16_t* key;
+    const char16_t* value;  // nullptr: every value of the key
+  };
+  const Place places[] = {
+      {kHKeyLocalMachine, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", u"SystemRoot"},
+      {kHKeyLocalMachine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir"},
+      {kHKeyLocalMachine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"CommonFilesDir"},
+      {kHKeyLocalMachine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+       nullptr},
+      {kHKeyCurrentUser, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+       nullptr},
+      {kHKeyCurrentUser, u"Environment", nullptr},
+  };
+  std::vector<Text> folders;
+  for (const Place& p : places) {
+    int32_t h = 0;
+    if (registry.openKey(p.root, p.key, h) != kRegOk) continue;
+    uint32_t kind;
+    std::string data;
+    Text name;
+    for (uint32_t i = 0;; ++i) {
+      int32_t st = p.value ? (i ? kRegNoMoreItems : registry.queryValue(h, p.value, kind, data))
+                           : registry.enumValue(h, i, name, kind, data);
+      if (st != kRegOk) break;
+      if (kind != kRegSz) continue;
+      Text folder = fromAnsi(ansiFromStored(kind, data));
+      while (!folder.empty() && folder.back() == u'\0') folder.pop_back();
+      folders.push_back(std::move(folder));
+    }
+    registry.closeKey(h);
+  }
+  for (const Text& f : folders) {
+    if (f.size() < 3 || (f[0] != u'C' && f[0] != u'c') || f[1] != u':' || f[2] != u'\\') continue;
+    try {
+      std::string path = platform.hostPath(f);
+      for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos) break;
+      }
+    } catch (const AutomationError&) {
+      // A folder that cannot be made is missing, as a deleted one would be.
+    }
+  }
+  // The system folder stands inside the Windows folder.
+  try {
+    ::mkdir(platform.hostPath(platform.systemFolder()).c_str(), 0700);
+  } catch (const AutomationError&) {
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the database
+
+struct SqliteRegistry::Impl {
+  std::string file;
+  sqlite3* db = nullptr;
+  int depth = 0;           // transactions open (an atomic body calls the others)
+  uint64_t ownWrites = 0;  // commits of this connection, for the enumeration snapshots
+
+  struct Statements {
+    Statement begin, beginWrite, commit, rollback, dataVersion;
+    Statement keyByPath, keyExists, insertKey, hasChild, deleteKeyRow, deleteKeyValues;
+    Statement valueGet, valueByPath, valueSet, valueDelete, valueList, childList, keyCounts,
+        valueCounts;
+  };
+  std::unique_ptr<Statements> sql;
+
+  struct Handle {
+    int64_t id;
+    std::string path;  // folded
+  };
+  std::vector<Handle> handles;  // slot k is the handle kFirstHandle + 4k; id 0 when free
+  std::vector<size_t> freeSlots;
+
+  // What the last enumeration of a key read, reused while nothing was
+  // written since, so that walking n values or sub-keys reads the key once.
+  struct Snapshot {
+    int64_t id = -1;
+    int64_t dataVersion = -1;
+    uint64_t ownWrites = 0;
+    std::vector<std::string> names;
+    std::vector<uint32_t> kinds;
+    std::vector<std::string> data;
+  };
+  Snapshot values, keys;
+
+  ~Impl() { disconnect(); }
+
+  void disconnect() {
+    sql.reset();
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  static int32_t status(int rc) {
+    switch (rc & 0xff) {
+      case SQLITE_OK:
+      case SQLITE_ROW:
+      case SQLITE_DONE: return kRegOk;
+      case SQLITE_READONLY:
+      case SQLITE_PERM:
+      case SQLITE_AUTH: return kRegAccessDenied;
+      default: return kRegIoFailed;
+    }
+  }
+
+  bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+  bool prepareAll() {
+    sql = std::make_unique<Statements>();
+    Statements& x = *sql;
+    struct {
+      Statement* s;
+      const char* sql;
+    } all[] = {
+        {&x.begin, "BEGIN"},
+        {&x.beginWrite, "BEGIN IMMEDIATE"},
+        {&x.commit, "COMMIT"},
+        {&x.rollback, "ROLLBACK"},
+        {&x.dataVersion, "PRAGMA data_version"},
+        {&x.keyByPath, "SELECT id FROM keys WHERE path = ?1"},
+        {&x.keyExists, "SELECT 1 FROM keys WHERE id = ?1"},
+        {&x.insertKey, "INSERT INTO keys(parent, name, path) VALUES(?1, ?2, ?3)"},
+        {&x.hasChild, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1"},
+        {&x.deleteKeyRow, "DELETE FROM keys WHERE id = ?1 AND parent <> 0"},
+        {&x.deleteKeyValues, "DELETE FROM vals WHERE key = ?1"},
+        {&x.valueGet, "SELECT kind, data FROM vals WHERE key = ?1 AND fold = ?2"},
+        {&x.valueByPath,
+         "SELECT v.kind, v.data FROM keys k JOIN vals v ON v.key = k.id"
+         " WHERE k.path = ?1 AND v.fold = ?2"},
+        {&x.valueSet,
+         "INSERT INTO vals(key, name, fold, kind, data) SELECT ?1, ?2, ?3, ?4, ?5"
+         " WHERE EXISTS(SELECT 1 FROM keys WHERE id = ?1)"
+         " ON CONFLICT(key, fold) DO UPDATE SET kind = excluded.kind, data = excluded.data"},
+        {&x.valueDelete, "DELETE FROM vals WHERE key = ?1 AND fold = ?2"},
+        {&x.valueList, "SELECT name, kind, data FROM vals WHERE key = ?1 ORDER BY rowid"},
+        {&x.childList, "SELECT name FROM keys WHERE parent = ?1 ORDER BY path"},
+        {&x.keyCounts, "SELECT count(*), coalesce(max(length(name)), 0) FROM keys WHERE parent = ?1"},
+        {&x.valueCounts,
+         "SELECT count(*), coalesce(max(length(name)), 0), coalesce(max(length(data)), 0)"
+         " FROM vals WHERE key = ?1"},
+    };
+    for (auto& a : all) {
+      if (!a.s->prepare(db, a.sql)) return false;
+    }
+    return true;
+  }
+
+  // Opens the database, creating it private to the user and seeding it when
+  // new. Two processes that find the prefix new at once are serialised by the
+  // write lock; the second finds the seed in place.
+  int32_t connect() {
+    if (db) return kRegOk;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EACCES || errno == EROFS ? kRegAccessDenied : kRegIoFailed;
+    ::close(fd);
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      disconnect();
+      return kRegIoFailed;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    // NORMAL in WAL mode keeps the database whole through a crash or a power
+    // loss (the last commits may be lost to a power loss, never torn).
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") ||
+        !exec("BEGIN IMMEDIATE") || !exec(kSchema) || !exec("COMMIT") || !prepareAll()) {
+      disconnect();
+      return kRegIoFailed;
+    }
+    return kRegOk;
+  }
+
+  bool seeded() {
+    sqlite3_stmt* s = nullptr;
+    bool yes = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM meta WHERE name = 'seed'", -1, &s, nullptr) ==
+        SQLITE_OK) {
+      yes = sqlite3_step(s) == SQLITE_ROW;
+    }
+    sqlite3_finalize(s);
+    return yes;
+  }
+
+  // Every transaction: BEGIN (IMMEDIATE for writes), the body, COMMIT; the
+  // body's failure rolls everything back. Inside an open one the body runs as
+  // part of it.
+  int32_t transaction(bool write, const std::function<int32_t()>& body) {
+    if (int32_t st = connect(); st != kRegOk) return st;
+    if (depth > 0) return body();
+    {
+      Statement::Use b(write ? sql->beginWrite : sql->begin);
+      if (int rc = b.step(); rc != SQLITE_DONE) return status(rc);
+    }
+    ++depth;
+    int32_t st;
+    try {
+      st = body();
+    } catch (...) {
+      --depth;
+      Statement::Use r(sql->rollback);
+      r.step();
+      throw;
+    }
+    --depth;
+    if (st != kRegOk) {
+      Statement::Use r(sql->rollback);
+      r.step();
+      return st;
+    }
+    Statement::Use c(sql->commit);
+    int rc = c.step();
+    if (rc != SQLITE_DONE) {
+      Statement::Use r(sql->rollback);
+      r.step();
+      return status(rc);
+    }
+    if (write) ++ownWrites;
+    return kRegOk;
+  }
+
+  // ------------------------------------------------------------ keys
+
+  // The key a handle stands for: its row and folded path. A view root
+  // (HKEY_CLASSES_ROOT) is looked up by its path.
+  int32_t resolve(int32_t handle, int64_t& id, std::string& path) {
+    if (const RootKey* r = findRoot(handle)) {
+      path = r->path;
+      if (r->id) {
+        id = r->id;
+        return kRegOk;
+      }
+      return lookup(path, id) ? kRegOk : kRegNotFound;
+    }
+    const int64_t slot = (static_cast<int64_t>(handle) - kFirstHandle) / 4;
+    if (handle < kFirstHandle || handle % 4 != 0 || slot >= static_cast<int64_t>(handles.size()) ||
+        handles[static_cast<size_t>(slot)].id == 0) {
+      return kRegInvalidHandle;
+    }
+    const Handle& h = handles[static_cast<size_t>(slot)];
+    id = h.id;
+    path = h.path;
+    return kRegOk;
+  }
+
+  bool lookup(const std::string& path, int64_t& id) {
+    Statement::Use q(sql->keyByPath);
+    q.bind(1, path);
+    if (q.step() != SQLITE_ROW) return false;
+    id = q.integer(0);
+    return true;
+  }
+
+  bool exists(int64_t id) {
+    Statement::Use q(sql->keyExists);
+    q.bind(1, id);
+    return q.step() == SQLITE_ROW;
+  }
+
+  // kRegOk while the key of a handle is still there, kRegKeyDeleted after it
+  // went (roots never go).
+  int32_t alive(int32_t handle, int64_t id) {
+    if (findRoot(handle)) return kRegOk;
+    return exists(id) ? kRegOk : kRegKeyDeleted;
+  }
+
+  int32_t newHandle(int64_t id, std::string path) {
+    size_t slot;
+    if (!freeSlots.empty()) {
+      slot = freeSlots.back();
+      freeSlots.pop_back();
+      handles[slot] = {id, std::move(path)};
+    } else {
+      slot = handles.size();
+      handles.push_back({id, std::move(path)});
+    }
+    return kFirstHandle + static_cast<int32_t>(slot) * 4;
+  }
+
+  static std::string childPath(const std::string& parent, TextView level) {
+    std::string p = parent;
+    p += '\\';
+    p += folded(level);
+    return p;
+  }
+
+  int32_t open(int32_t key, TextView subKey, int32_t& result) {
+    std::vector<TextView> levels;
+    if (int32_t st = splitLevels(subKey, levels); st != kRegOk) return st;
+    int64_t id;
+    std::string path;
+    if (int32_t st = resolve(key, id, path); st != kRegOk) return st;
+    if (levels.empty()) {
+      if (int32_t st = alive(key, id); st != kRegOk) return st;
+      result = newHandle(id, path);
+      return kRegOk;
+    }
+    for (TextView level : levels) {
+      path += '\\';
+      path += folded(level);
+    }
+    const int64_t parent = id;
+    if (!lookup(path, id)) return alive(key, parent) == kRegOk ? kRegNotFound : kRegKeyDeleted;
+    result = newHandle(id, std::move(path));
+    return kRegOk;
+  }
+
+  // Within a write transaction: the key of the path under the handle, with
+  // every missing level created.
+  int32_t create(int32_t key, TextView subKey, int64_t& id, std::string& path) {
+    std::vector<TextView> levels;
+    if (int32_t st = splitLevels(subKey, levels); st != kRegOk) return st;
+    if (key == kHKeyClassesRoot) {
+      // The view is the machine's key: create along its path.
+      static const Text classes = u"SOFTWARE\\Classes";
+      Text full = classes;
+      if (!subKey.empty()) {
+        full += u'\\';
+        full.append(subKey);
+      }
+      return create(kHKeyLocalMachine, full, id, path);
+    }
+    if (int32_t st = resolve(key, id, path); st != kRegOk) return st;
+    if (int32_t st = alive(key, id); st != kRegOk) return st;
+    bool creating = false;
+    for (TextView level : levels) {
+      std::string next = childPath(path, level);
+      int64_t child = 0;
+      if (!creating && lookup(next, child)) {
+        id = child;
+      } else {
+        creating = true;
+        Statement::Use ins(sql->insertKey);
+        std::string name = toUtf8(level);
+        ins.bind(1, id).bind(2, name).bind(3, next);
+        if (int rc = ins.step(); rc != SQLITE_DONE) return status(rc);
+        id = sqlite3_last_insert_rowid(db);
+      }
+      path = std::move(next);
+    }
+    return kRegOk;
+  }
+
+  int32_t removeKey(int32_t key, TextView subKey) {
+    if (key == kHKeyClassesRoot) {
+      Text full = u"SOFTWARE\\Classes";
+      if (!subKey.empty()) {
+        full += u'\\';
+        full.append(subKey);
+      }
+      return removeKey(kHKeyLocalMachine, full);
+    }
+    std::vector<TextView> levels;
+    if (int32_t st = splitLevels(subKey, levels); st != kRegOk) return st;
+    int64_t id;
+    std::string path;
+    if (int32_t st = resolve(key, id, path); st != kRegOk) return st;
+    if (int32_t st = alive(key, id); st != kRegOk) return st;
+    if (levels.empty()) {
+      if (findRoot(key)) return kRegAccessDenied;
+    } else {
+      for (TextView level : levels) path = childPath(path, level);
+      if (!lookup(path, id)) return kRegNotFound;
+    }
+    {
+      Statement::Use q(sql->hasChild);
+      q.bind(1, id);
+      if (q.step() == SQLITE_ROW) return kRegAccessDenied;
+    }
+    {
+      Statement::Use d(sql->deleteKeyValues);
+      d.bind(1, id);
+      if (int rc = d.step(); rc != SQLITE_DONE) return status(rc);
+    }
+    Statement::Use d(sql->deleteKeyRow);
+    d.bind(1, id);
+    if (int rc = d.step(); rc != SQLITE_DONE) return status(rc);
+    return sqlite3_changes(db) == 1 ? kRegOk : kRegAccessDenied;
+  }
+
+  // ------------------------------------------------------------ enumeration
+
+  int64_t version() {
+    Statement::Use q(sql->dataVersion);
+    return q.step() == SQLITE_ROW ? q.integer(0) : -1;
+  }
+
+  // The snapshot of the key's values or sub-keys, read again when the walk
+  // starts over or the database changed since.
+  int32_t snapshot(Snapshot& snap, bool ofValues, int32_t key, uint32_t index) {
+    if (int32_t st = connect(); st != kRegOk) return st;
+    int64_t id;
+    std::string path;
+    if (int32_t st = resolve(key, id, path); st != kRegOk) return st;
+    const int64_t v = version();
+    if (index != 0 && snap.id == id && snap.dataVersion == v && snap.ownWrites == ownWrites) {
+      return kRegOk;
+    }
+    snap = Snapshot{};
+    int32_t st = transaction(false, [&]() -> int32_t {
+      if (int32_t a = alive(key, id); a != kRegOk) return a;
+      Statement::Use q(ofValues ? sql->valueList : sql->childList);
+      q.bind(1, id);
+      int rc;
+      while ((rc = q.step()) == SQLITE_ROW) {
+        snap.names.push_back(q.text(0));
+        if (ofValues) {
+          snap.kinds.push_back(static_cast<uint32_t>(q.integer(1)));
+          snap.data.push_back(q.bytes(2));
+        }
+      }
+      return rc == SQLITE_DONE ? kRegOk : status(rc);
+    });
+    if (st != kRegOk) {
+      snap = Snapshot{};
+      return st;
+    }
+    snap.id = id;
+    snap.dataVersion = v;
+    snap.ownWrites = ownWrites;
+    return kRegOk;
+  }
+};
+
+SqliteRegistry::SqliteRegistry(std::string file) : impl_(std::make_unique<Impl>()) {
+  impl_->file = std::move(file);
+}
+
+SqliteRegistry::~SqliteRegistry() = default;
+
+const std::string& SqliteRegistry::file() const { return impl_->file; }
+
+int32_t SqliteRegistry::atomically(const std::function<int32_t()>& body) {
+  std::lock_guard lock(mutex_);
+  return impl_->transaction(true, body);
+}
+
+bool SqliteRegistry::seed(std::string_view regText) {
+  std::lock_guard lock(mutex_);
+  if (impl_->connect() != kRegOk) return false;
+  bool seededNow = false;
+  int32_t st = impl_->transaction(true, [&]() -> int32_t {
+    if (impl_->seeded()) return kRegOk;
+    try {
+      importRegFile(*this, regText);
+    } catch (const RegFileError&) {
+      return kRegIoFailed;
+    }
+    if (!impl_->exec("INSERT INTO meta(name, value) VALUES('seed', 1)")) return kRegIoFailed;
+    seededNow = true;
+    return kRegOk;
+  });
+  return st == kRegOk && seededNow;
+}
+
+int32_t SqliteRegistry::openKey(int32_t key, TextView subKey, int32_t& result) {
+  std::lock_guard lock(mutex_);
+  if (int32_t st = impl_->connect(); st != kRegOk) return st;
+  if (key == kHKeyClassesRoot && !subKey.empty()) {
+    Text full = u"SOFTWARE\\Classes\\";
+    full.append(subKey);
+    return impl_->open(kHKeyLocalMachine, full, result);
+  }
+  // One lookup: a single statement needs no transaction of its own.
+  return impl_->open(key, subKey, result);
+}
+
+int32_t SqliteRegistry::createKey(int32_t key, TextView subKey, int32_t& result) {
+  std::lock_guard lock(mutex_);
+  int64_t id = 0;
+  std::string path;
+  int32_t st = impl_->transaction(true, [&] { return impl_->create(key, subKey, id, path); });
+  if (st == kRegOk) result = impl_->newHandle(id, std::move(path));
+  return st;
+}
+
+int32_t SqliteRegistry::closeKey(int32_t key) {
+  std::lock_guard lock(mutex_);
+  if (findRoot(key)) return kRegOk;
+  int64_t id;
+  std::string path;
+  if (int32_t st = impl_->resolve(key, id, path); st != kRegOk) return st;
+  const size_t slot = static_cast<size_t>((key - kFirstHandle) / 4);
+  impl_->handles[slot] = {0, {}};
+  impl_->freeSlots.push_back(slot);
+  return kRegOk;
+}
+
+int32_t SqliteRegistry::deleteKey(int32_t key, TextView subKey) {
+  std::lock_guard lock(mutex_);
+  return impl_->transaction(true, [&] { return impl_->removeKey(key, subKey); });
+}
+
+int32_t SqliteRegistry::deleteValue(int32_t key, TextView name) {
+  std::lock_guard lock(mutex_);
+  return impl_->transaction(true, [&]() -> int32_t {
+    int64_t id;
+    std::string path;
+    if (int32_t st = impl_->resolve(key, id, path); st != kRegOk) return st;
+    const std::string fold = folded(name);
+    Statement::Use d(impl_->sql->valueDelete);
+    d.bind(1, id).bind(2, fold);
+    if (int rc = d.step(); rc != SQLITE_DONE) return Impl::status(rc);
+    if (sqlite3_changes(impl_->db) == 1) return kRegOk;
+    return impl_->alive(key, id) == kRegOk ? kRegNotFound : kRegKeyDeleted;
+  });
+}
+
+int32_t SqliteRegistry::setValue(int32_t key, TextView name, uint32_t kind, std::string_view data) {
+  if (name.size() > kMaxValueNameLength) return kRegInvalidParameter;
+  std::lock_guard lock(mutex_);
+  return impl_->transaction(true, [&]() -> int32_t {
+    int64_t id;
+    std::string path;
+    if (int32_t st = impl_->resolve(key, id, path); st != kRegOk) return st;
+    const std::string cased = toUtf8(name);
+    const std::string fold = folded(name);
+    Statement::Use s(impl_->sql->valueSet);
+    s.bind(1, id).bind(2, cased).bind(3, fold).bind(4, static_cast<int64_t>(kind)).blob(5, data);
+    if (int rc = s.step(); rc != SQLITE_DONE) return Impl::status(rc);
+    return sqlite3_changes(impl_->db) == 1 ? kRegOk : kRegKeyDeleted;
+  });
+}
+
+int32_t SqliteRegistry::queryValue(int32_t key, TextView name, uint32_t& kind, std::string& data) {
+  std::lock_guard lock(mutex_);
+  if (int32_t st = impl_->connect(); st != kRegOk) return st;
+  int64_t id;
+  std::string path;
+  if (int32_t st = impl_->resolve(key, id, path); st != kRegOk) return st;
+  const std::string fold = folded(name);
+  {
+    // The common case is one statement.
+    Statement::Use q(impl_->sql->valueGet);
+    q.bind(1, id).bind(2, fold);
+    int rc = q.step();
+    if (rc == SQLITE_ROW) {
+      kind = static_cast<uint32_t>(q.integer(0));
+      data = q.bytes(1);
+      return kRegOk;
+    }
+    if (rc != SQLITE_DONE) return Impl::status(rc);
+  }
+  return impl_->alive(key, id) == kRegOk ? kRegNotFound : kRegKeyDeleted;
+}
+
+int32_t SqliteRegistry::queryKeyValue(int32_t key, TextView subKey, TextView name, uint32_t& kind,
+                                      std::string& data) {
+  std::lock_guard lock(mutex_);
+  if (int32_t st = impl_->connect(); st != kRegOk) return st;
+  std::vector<TextView> levels;
+  if (int32_t st = splitLevels(subKey, levels); st != kRegOk) return st;
+  int64_t id;
+  std::string path;
+  if (int32_t st = impl_->resolve(key, id, path); st != kRegOk) return st;
+  for (TextView level : levels) path = Impl::childPath(path, level);
+  // The key and its value in one lookup; a missing key reads as missing.
+  const std::string fold = folded(name);
+  Statement::Use q(impl_->sql->valueByPath);
+  q.bind(1, path).bind(2, fold);
+  const int rc = q.step();
+  if (rc == SQLITE_ROW) {
+    kind = static_cast<uint32_t>(q.integer(0));
+    data = q.bytes(1);
+    return kRegOk;
+  }
+  return rc == SQLITE_DONE ? kRegNotFound : Impl::status(rc);
+}
+
+int32_t SqliteRegistry::queryInfoKey(int32_t key, RegKeyInfo& info) {
+  std::lock_guard lock(mutex_);
+  return impl_->transaction(false, [&]() -> int32_t {
+    int64_t id;
+    std::string path;
+    if (int32_t st = impl_->resolve(key, id, path); st != kRegOk) return st;
+    if (int32_t st = impl_->alive(key, id); st != kRegOk) return st;
+    RegKeyInfo out;
+    {
+      Statement::Use q(impl_->sql->keyCounts);
+      q.bind(1, id);
+      if (int rc = q.step(); rc != SQLITE_ROW) return Impl::status(rc);
+      out.subKeys = static_cast<uint32_t>(q.integer(0));
+      out.maxSubKeyLen = static_cast<uint32_t>(q.integer(1));
+    }
+    {
+      Statement::Use q(impl_->sql->valueCounts);
+      q.bind(1, id);
+      if (int rc = q.step(); rc != SQLITE_ROW) return Impl::status(rc);
+      out.values = static_cast<uint32_t>(q.integer(0));
+      out.maxValueNameLen = static_cast<uint32_t>(q.integer(1));
+      out.maxValueLen = static_cast<uint32_t>(q.integer(2));
+    }
+    info = out;
+    return kRegOk;
+  });
+}
+
+int32_t SqliteRegistry::enumValue(int32_t key, uint32_t index, Text& name, uint32_t& kind,
+                                  std::string& data) {
+  std::lock_guard lock(mutex_);
+  Impl::Snapshot& snap = impl_->values;
+  if (int32_t st = impl_->snapshot(snap, true, key, index); st != kRegOk) return st;
+  if (index >= snap.names.size()) return kRegNoMoreItems;
+  name = fromUtf8(snap.names[index]);
+  kind = snap.kinds[index];
+  data = snap.data[index];
+  return kRegOk;
+}
+
+int32_t SqliteRegistry::enumKey(int32_t key, uint32_t index, Text& name) {
+  std::lock_guard lock(mutex_);
+  Impl::Snapshot& snap = impl_->keys;
+  if (int32_t st = impl_->snapshot(snap, false, key, index); st != kRegOk) return st;
+  if (index >= snap.names.size()) return kRegNoMoreItems;
+  name = fromUtf8(snap.names[index]);
+  return kRegOk;
+}
+
+// ---------------------------------------------------------------- the prefix's registry
+
+int32_t Registry::queryKeyValue(int32_t key, TextView subKey, TextView name, uint32_t& kind,
+                                std::string& data) {
+  int32_t h = 0;
+  if (int32_t st = openKey(key, subKey, h); st != kRegOk) return st;
+  const int32_t st = queryValue(h, name, kind, data);
+  closeKey(h);
+  return st;
+}
+
+Registry& Platform::registry() {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<SqliteRegistry>> open;
+  const std::string folder = prefix();
+  std::lock_guard lock(mutex);
+  std::unique_ptr<SqliteRegistry>& r = open[folder];
+  if (!r) {
+    r = std::make_unique<SqliteRegistry>(registryDatabasePath(folder));
+    if (r->seed(prefixSeed(userName()))) makeSeededFolders(*r, *this);
+  }
+  return *r;
+}
+
+}  // namespace qor
