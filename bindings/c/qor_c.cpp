@@ -381,7 +381,7 @@ int32_t typedCall(qor_object* obj, const char* name, qor_value* args, size_t nar
       const dispatch::Member* m = dispatch::find(member);
       done = m ? dispatch::tryCall(s.object(), *m, a, r, e) : (e = {kNoSuchMember, true, {}}, false);
     }
-    s.platform().takeEvents();
+    s.platform().dropEvents();
     // Write-backs first: they reach the caller also when the call failed.
     for (size_t i = 0; i < nargs; ++i) {
       if (a[i].sameAs(before[i])) continue;

@@ -147,6 +147,7 @@ struct ClQorObject {
   PyObject_HEAD
   std::shared_ptr<Cl_QOR> object;
   std::shared_ptr<Holder> holder;  // the platform the object runs on
+  PyObject* bound;                 // the bound members handed out, by name (a dict, or nullptr)
 };
 
 struct ColHolder : Holder {
@@ -156,6 +157,7 @@ struct ColHolder : Holder {
 struct ColQorObject {
   PyObject_HEAD
   std::shared_ptr<ColHolder> holder;
+  PyObject* bound;
 };
 
 struct BagObject {
@@ -167,14 +169,16 @@ extern PyTypeObject ClQorType;
 extern PyTypeObject ColQorType;
 extern PyTypeObject BagType;
 
-// The platform of the call being made: the items a collection answers run on it.
-thread_local std::shared_ptr<Holder>* currentHolder = nullptr;
+// The platform of the call being made: the items a collection answers run on
+// it. Calls are made holding the interpreter, so one at a time.
+std::shared_ptr<Holder>* currentHolder = nullptr;
 
 PyObject* wrapItem(std::shared_ptr<Cl_QOR> item) {
   auto* o = PyObject_New(ClQorObject, &ClQorType);
   if (!o) return nullptr;
   new (&o->object) std::shared_ptr<Cl_QOR>(std::move(item));
   new (&o->holder) std::shared_ptr<Holder>(currentHolder ? *currentHolder : nullptr);
+  o->bound = nullptr;
   return reinterpret_cast<PyObject*>(o);
 }
 
@@ -394,14 +398,28 @@ bool arrayInto(PyObject* o, Variant& out) {
   return ok;
 }
 
+// A small int's value at once, without the general conversion.
+inline bool smallInt(PyObject* o, long& value) {
+  const Py_ssize_t size = Py_SIZE(o);
+  if (size < -1 || size > 1) return false;
+  value = size * static_cast<long>(reinterpret_cast<PyLongObject*>(o)->ob_digit[0]);
+  return true;
+}
+
 bool fromPy(PyObject* o, Variant& out) {
   PyTypeObject* t = Py_TYPE(o);
   if (t == &PyUnicode_Type) {
-    if (out.isText()) textInto(o, out.as<Text>());
-    else out = Variant(textOf(o));
+    textInto(o, out.isText() ? out.as<Text>() : out.storage().emplace<Text>());
     return true;
   }
-  if (t == &PyLong_Type) return intInto(o, out);
+  if (t == &PyLong_Type) {
+    long n;
+    if (smallInt(o, n)) {
+      out.storage().emplace<int32_t>(static_cast<int32_t>(n));
+      return true;
+    }
+    return intInto(o, out);
+  }
   if (t == &PyFloat_Type) {
     out = Variant(PyFloat_AS_DOUBLE(o));
     return true;
@@ -556,18 +574,27 @@ PyObject* toPy(const Variant& v) {
 // ------------------------------------------------------------------ calls
 
 // Arguments on the stack for the usual call, on the heap for a long one.
+// Only the n used are constructed.
 class CallArgs {
  public:
   explicit CallArgs(size_t n) : n_(n) {
     if (n > kStack) heap_.resize(n);
+    else
+      for (size_t i = 0; i < n; ++i) new (stack_ + i * sizeof(Variant)) Variant();
   }
-  Variant* data() { return n_ > kStack ? heap_.data() : stack_.data(); }
+  ~CallArgs() {
+    if (n_ <= kStack)
+      for (size_t i = 0; i < n_; ++i) data()[i].~Variant();
+  }
+  CallArgs(const CallArgs&) = delete;
+  CallArgs& operator=(const CallArgs&) = delete;
+  Variant* data() { return n_ > kStack ? heap_.data() : std::launder(reinterpret_cast<Variant*>(stack_)); }
   std::span<Variant> span() { return {data(), n_}; }
 
  private:
   static constexpr size_t kStack = 8;
   size_t n_;
-  std::array<Variant, kStack> stack_;
+  alignas(Variant) unsigned char stack_[kStack * sizeof(Variant)];
   std::vector<Variant> heap_;
 };
 
@@ -582,13 +609,21 @@ struct Refs {
 };
 
 template <class Call>
-PyObject* callWith(PyObject* const* args, size_t n, bindings::BindingPlatform& platform, std::shared_ptr<Holder>* holder,
-                   Call&& call) {
+PyObject* callWith(PyObject* const* args, size_t n, const std::vector<dispatch::Param>& params,
+                   bindings::BindingPlatform& platform, std::shared_ptr<Holder>* holder, Call&& call) {
   CallArgs a(n);
   Variant* v = a.data();
   Refs refs;
   for (size_t i = 0; i < n; ++i) {
     PyObject* o = args[i];
+    // A small int for an Integer parameter is one already, as the dispatcher
+    // would convert it: the call then takes the dispatcher's short road.
+    long small;
+    if (Py_TYPE(o) == &PyLong_Type && i < params.size() && params[i].type == dispatch::Type::Integer &&
+        smallInt(o, small) && small >= INT16_MIN && small <= INT16_MAX) {
+      v[i].storage().emplace<int16_t>(static_cast<int16_t>(small));
+      continue;
+    }
     if (!fromPy(o, v[i])) return nullptr;
     if (Py_TYPE(o) != &PyUnicode_Type && Py_TYPE(o) != &PyLong_Type && PyObject_IsInstance(o, py.Ref) == 1)
       refs.list.push_back({i, o, v[i]});
@@ -610,7 +645,7 @@ PyObject* callWith(PyObject* const* args, size_t n, bindings::BindingPlatform& p
     currentHolder = outer;
     return raiseAutomation(51, std::string("Internal error: ") + e.what());
   }
-  platform.takeEvents();
+  platform.dropEvents();
   // Write-backs first: they reach the caller also when the call failed.
   for (const Refs::One& r : refs.list) {
     if (v[r.at].sameAs(r.before)) continue;
@@ -627,38 +662,45 @@ PyObject* callWith(PyObject* const* args, size_t n, bindings::BindingPlatform& p
   return out;
 }
 
-PyObject* callMember(ClQorObject* self, const dispatch::Member& m, PyObject* const* args, size_t n) {
-  return callWith(args, n, self->holder->platform, &self->holder,
+PyObject* callMember(Cl_QOR& object, std::shared_ptr<Holder>& holder, const dispatch::Member& m,
+                     PyObject* const* args, size_t n) {
+  return callWith(args, n, m.params, holder->platform, &holder,
                   [&](std::span<Variant> a, Variant& result, dispatch::CallError& error) {
-                    return dispatch::tryCall(*self->object, m, a, result, error);
+                    return dispatch::tryCall(object, m, a, result, error);
                   });
 }
 
-PyObject* callCollection(ColQorObject* self, const dispatch::CollectionMember& m, PyObject* const* args, size_t n) {
-  std::shared_ptr<Holder> holder = self->holder;
-  return callWith(args, n, self->holder->platform, &holder,
+PyObject* callCollection(const std::shared_ptr<ColHolder>& holder, const dispatch::CollectionMember& m,
+                         PyObject* const* args, size_t n) {
+  std::shared_ptr<Holder> current = holder;
+  return callWith(args, n, m.params, holder->platform, &current,
                   [&](std::span<Variant> a, Variant& result, dispatch::CallError& error) {
-                    return dispatch::tryCall(self->holder->collection, m, a, result, error);
+                    return dispatch::tryCall(holder->collection, m, a, result, error);
                   });
+}
+
+PyObject* callMember(ClQorObject* self, const dispatch::Member& m, PyObject* const* args, size_t n) {
+  return callMember(*self->object, self->holder, m, args, n);
+}
+
+PyObject* callCollection(ColQorObject* self, const dispatch::CollectionMember& m, PyObject* const* args, size_t n) {
+  return callCollection(self->holder, m, args, n);
 }
 
 // ------------------------------------------------------------------ bound members
 
+// A member bound to its object: it holds the object itself (the C++ one),
+// so the Python object that handed it out keeps it in a table of its own
+// without a reference cycle.
 struct BoundObject {
   PyObject_HEAD
   vectorcallfunc vectorcall;
-  PyObject* self;
+  std::shared_ptr<Cl_QOR> object;  // nullptr for a member of a collection
+  std::shared_ptr<Holder> holder;  // the ColHolder of a collection
   const void* member;
-  bool collection;
 };
 
 extern PyTypeObject BoundType;
-
-// Bound members are made for every call of q.Name(...): a few are kept for
-// the next ones.
-constexpr int kFreeBound = 16;
-BoundObject* freeBound[kFreeBound];
-int freeBoundCount = 0;
 
 PyObject* boundCall(PyObject* callable, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
   auto* b = reinterpret_cast<BoundObject*>(callable);
@@ -667,38 +709,43 @@ PyObject* boundCall(PyObject* callable, PyObject* const* args, size_t nargsf, Py
     return nullptr;
   }
   const size_t n = static_cast<size_t>(PyVectorcall_NARGS(nargsf));
-  if (b->collection)
-    return callCollection(reinterpret_cast<ColQorObject*>(b->self),
+  if (!b->object)
+    return callCollection(std::static_pointer_cast<ColHolder>(b->holder),
                           *static_cast<const dispatch::CollectionMember*>(b->member), args, n);
-  return callMember(reinterpret_cast<ClQorObject*>(b->self), *static_cast<const dispatch::Member*>(b->member), args, n);
+  return callMember(*b->object, b->holder, *static_cast<const dispatch::Member*>(b->member), args, n);
 }
 
-PyObject* newBound(PyObject* self, const void* member, bool collection) {
-  BoundObject* b;
-  if (freeBoundCount > 0) {
-    b = freeBound[--freeBoundCount];
-    PyObject_Init(reinterpret_cast<PyObject*>(b), &BoundType);
-  } else {
-    b = PyObject_New(BoundObject, &BoundType);
-    if (!b) return nullptr;
-  }
+PyObject* newBound(std::shared_ptr<Cl_QOR> object, std::shared_ptr<Holder> holder, const void* member) {
+  auto* b = PyObject_New(BoundObject, &BoundType);
+  if (!b) return nullptr;
   b->vectorcall = boundCall;
-  b->self = Py_NewRef(self);
+  new (&b->object) std::shared_ptr<Cl_QOR>(std::move(object));
+  new (&b->holder) std::shared_ptr<Holder>(std::move(holder));
   b->member = member;
-  b->collection = collection;
   return reinterpret_cast<PyObject*>(b);
 }
 
 void boundDealloc(PyObject* o) {
   auto* b = reinterpret_cast<BoundObject*>(o);
-  Py_DECREF(b->self);
-  if (freeBoundCount < kFreeBound) freeBound[freeBoundCount++] = b;
-  else PyObject_Free(o);
+  b->object.~shared_ptr();
+  b->holder.~shared_ptr();
+  PyObject_Free(o);
+}
+
+// The bound member of that name, from the object's table or made and kept
+// there: q.Name(...) then costs one look-up.
+PyObject* cachedBound(PyObject*& table, PyObject* name, std::shared_ptr<Cl_QOR> object,
+                      std::shared_ptr<Holder> holder, const void* member) {
+  PyObject* b = newBound(std::move(object), std::move(holder), member);
+  if (!b || !PyUnicode_CheckExact(name)) return b;
+  if (!table && !(table = PyDict_New())) return b;
+  if (PyDict_SetItem(table, name, b) < 0) PyErr_Clear();
+  return b;
 }
 
 PyObject* boundRepr(PyObject* o) {
   auto* b = reinterpret_cast<BoundObject*>(o);
-  const Text sig = b->collection ? dispatch::signature(*static_cast<const dispatch::CollectionMember*>(b->member))
+  const Text sig = !b->object ? dispatch::signature(*static_cast<const dispatch::CollectionMember*>(b->member))
                                  : dispatch::signature(*static_cast<const dispatch::Member*>(b->member));
   PyObject* s = strOf(sig);
   if (!s) return nullptr;
@@ -741,11 +788,14 @@ Py_ssize_t indexOf(PyObject* table, PyObject* name) {
 // A property is an attribute (q.DlF_DatMask, q.Usr_God = "x"); any other
 // member a bound method.
 PyObject* clGetattro(PyObject* self, PyObject* name) {
+  auto* o = reinterpret_cast<ClQorObject*>(self);
+  if (o->bound)
+    if (PyObject* b = PyDict_GetItemWithError(o->bound, name)) return Py_NewRef(b);
   const Py_ssize_t i = indexOf(memberIndex, name);
   if (i >= 0) {
     const dispatch::Member& m = dispatch::members()[static_cast<size_t>(i)];
-    if (m.kind == dispatch::Kind::Property) return callMember(reinterpret_cast<ClQorObject*>(self), m, nullptr, 0);
-    return newBound(self, &m, false);
+    if (m.kind == dispatch::Kind::Property) return callMember(o, m, nullptr, 0);
+    return cachedBound(o->bound, name, o->object, o->holder, &m);
   }
   if (PyErr_Occurred()) return nullptr;
   return PyObject_GenericGetAttr(self, name);
@@ -771,11 +821,14 @@ int clSetattro(PyObject* self, PyObject* name, PyObject* value) {
 // Count and NewEnum, properties without arguments, are attributes; Add, Item
 // and Remove bound methods.
 PyObject* colGetattro(PyObject* self, PyObject* name) {
+  auto* o = reinterpret_cast<ColQorObject*>(self);
+  if (o->bound)
+    if (PyObject* b = PyDict_GetItemWithError(o->bound, name)) return Py_NewRef(b);
   const Py_ssize_t i = indexOf(collectionIndex, name);
   if (i >= 0) {
     const dispatch::CollectionMember& m = dispatch::collectionMembers()[static_cast<size_t>(i)];
-    if (m.property && m.params.empty()) return callCollection(reinterpret_cast<ColQorObject*>(self), m, nullptr, 0);
-    return newBound(self, &m, true);
+    if (m.property && m.params.empty()) return callCollection(o, m, nullptr, 0);
+    return cachedBound(o->bound, name, nullptr, o->holder, &m);
   }
   if (PyErr_Occurred()) return nullptr;
   return PyObject_GenericGetAttr(self, name);
@@ -813,9 +866,11 @@ PyObject* clNew(PyTypeObject* type, PyObject* args, PyObject* kw) {
     auto holder = std::make_shared<Holder>();
     new (&o->object) std::shared_ptr<Cl_QOR>(std::make_shared<Cl_QOR>(holder->platform));
     new (&o->holder) std::shared_ptr<Holder>(std::move(holder));
+    o->bound = nullptr;
   } catch (const std::bad_alloc&) {
     new (&o->object) std::shared_ptr<Cl_QOR>();
     new (&o->holder) std::shared_ptr<Holder>();
+    o->bound = nullptr;
     Py_DECREF(o);
     return PyErr_NoMemory();
   }
@@ -824,6 +879,7 @@ PyObject* clNew(PyTypeObject* type, PyObject* args, PyObject* kw) {
 
 void clDealloc(PyObject* self) {
   auto* o = reinterpret_cast<ClQorObject*>(self);
+  Py_XDECREF(o->bound);
   o->object.~shared_ptr();
   o->holder.~shared_ptr();
   Py_TYPE(self)->tp_free(self);
@@ -870,8 +926,10 @@ PyObject* colNew(PyTypeObject* type, PyObject* args, PyObject* kw) {
   if (!o) return nullptr;
   try {
     new (&o->holder) std::shared_ptr<ColHolder>(std::make_shared<ColHolder>());
+    o->bound = nullptr;
   } catch (const std::bad_alloc&) {
     new (&o->holder) std::shared_ptr<ColHolder>();
+    o->bound = nullptr;
     Py_DECREF(o);
     return PyErr_NoMemory();
   }
@@ -879,6 +937,7 @@ PyObject* colNew(PyTypeObject* type, PyObject* args, PyObject* kw) {
 }
 
 void colDealloc(PyObject* self) {
+  Py_XDECREF(reinterpret_cast<ColQorObject*>(self)->bound);
   reinterpret_cast<ColQorObject*>(self)->holder.~shared_ptr();
   Py_TYPE(self)->tp_free(self);
 }
