@@ -59,4 +59,17 @@ void Session::answer(std::string_view line, std::string& out) {
   answerer_.answer(line, out);
 }
 
+void Session::answerLines(std::string_view text, bool first, std::string& out) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (first && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    first = false;
+    const size_t before = out.size();
+    answer(line, out);
+    if (out.size() != before) out += '\n';
+  }
+}
+
 }  // namespace qor::bindings

@@ -44,6 +44,10 @@ class Session {
   BindingPlatform& platform() { return platform_; }
   // Appends the batch's answer to one line (nothing for a blank line).
   void answer(std::string_view line, std::string& out);
+  // Appends the answers to the lines of `text`, each with its line end, as
+  // qor --batch writes them for that text; `first`: the text begins the
+  // input, so a byte order mark before its first line is ignored.
+  void answerLines(std::string_view text, bool first, std::string& out);
 
  private:
   BindingPlatform platform_;

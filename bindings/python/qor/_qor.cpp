@@ -1180,8 +1180,36 @@ PyObject* batchAnswer(PyObject* self, PyObject* line) {
   return PyBytes_FromStringAndSize(out.data(), static_cast<Py_ssize_t>(out.size()));
 }
 
+// answer_lines(text: bytes, first: bool) -> bytes: the answers to every line
+// of text, each with its line end, as qor --batch writes them.
+PyObject* batchAnswerLines(PyObject* self, PyObject* const* args, Py_ssize_t n) {
+  if (n != 2) {
+    PyErr_SetString(PyExc_TypeError, "answer_lines(text, first)");
+    return nullptr;
+  }
+  const int first = PyObject_IsTrue(args[1]);
+  if (first < 0) return nullptr;
+  Py_buffer view;
+  if (PyObject_GetBuffer(args[0], &view, PyBUF_SIMPLE) < 0) return nullptr;
+  std::string out;
+  bool noMemory = false;
+  Py_BEGIN_ALLOW_THREADS
+  try {
+    reinterpret_cast<BatchObject*>(self)->session->answerLines(
+        std::string_view(static_cast<const char*>(view.buf), static_cast<size_t>(view.len)), first != 0, out);
+  } catch (...) {
+    noMemory = true;
+  }
+  Py_END_ALLOW_THREADS
+  PyBuffer_Release(&view);
+  if (noMemory) return PyErr_NoMemory();
+  return PyBytes_FromStringAndSize(out.data(), static_cast<Py_ssize_t>(out.size()));
+}
+
 PyMethodDef batchMethods[] = {
     {"answer", batchAnswer, METH_O, "answer(line: bytes) -> bytes: the batch's answer, b'' for a blank line."},
+    {"answer_lines", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(batchAnswerLines)), METH_FASTCALL,
+     "answer_lines(text: bytes, first: bool) -> bytes: the answers to every line, each with its line end."},
     {nullptr, nullptr, 0, nullptr},
 };
 
