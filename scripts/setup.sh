@@ -9,6 +9,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev libcurl4-openssl-dev python3-num2words python3-stdnum libsimdjson-dev
           libclang-rt-14-dev)
+# The language bindings: the Python package (its headers, Dask, pytest) and
+# the .NET wrapper's test (Mono's compiler and run-time).
+packages+=(python3-dev python3-distributed python3-pytest mono-mcs mono-runtime)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -500,6 +500,18 @@ PyObject* kindOf(PyObject* cls, PyObject* value) {
   return r;
 }
 
+// An int or float of a kind class, made by the base type itself: a value
+// the library gives is in range, so the class's own checks are not run.
+PyObject* numberOf(PyObject* cls, PyTypeObject* base, PyObject* value) {
+  if (!value) return nullptr;
+  PyObject* args = PyTuple_Pack(1, value);
+  Py_DECREF(value);
+  if (!args) return nullptr;
+  PyObject* r = base->tp_new(reinterpret_cast<PyTypeObject*>(cls), args, nullptr);
+  Py_DECREF(args);
+  return r;
+}
+
 PyObject* nestedList(const SafeArray& a, size_t dim, size_t offset, size_t stride) {
   const auto& bounds = a.bounds();
   const Py_ssize_t n = bounds[dim].count;
@@ -524,10 +536,10 @@ PyObject* toPy(const Variant& v) {
   if (const auto* t = std::get_if<Text>(&s)) return strOf(*t);
   if (v.isEmpty()) Py_RETURN_NONE;
   if (const auto* b = std::get_if<bool>(&s)) return PyBool_FromLong(*b);
-  if (const auto* i2 = std::get_if<int16_t>(&s)) return kindOf(py.Integer, PyLong_FromLong(*i2));
-  if (const auto* i4 = std::get_if<int32_t>(&s)) return kindOf(py.Long, PyLong_FromLong(*i4));
-  if (const auto* f = std::get_if<float>(&s)) return kindOf(py.Single, PyFloat_FromDouble(*f));
-  if (const auto* d = std::get_if<double>(&s)) return kindOf(py.Double, PyFloat_FromDouble(*d));
+  if (const auto* i2 = std::get_if<int16_t>(&s)) return numberOf(py.Integer, &PyLong_Type, PyLong_FromLong(*i2));
+  if (const auto* i4 = std::get_if<int32_t>(&s)) return numberOf(py.Long, &PyLong_Type, PyLong_FromLong(*i4));
+  if (const auto* f = std::get_if<float>(&s)) return numberOf(py.Single, &PyFloat_Type, PyFloat_FromDouble(*f));
+  if (const auto* d = std::get_if<double>(&s)) return numberOf(py.Double, &PyFloat_Type, PyFloat_FromDouble(*d));
   if (const auto* date = std::get_if<DateValue>(&s)) return kindOf(py.serialToDate, PyFloat_FromDouble(date->serial));
   if (v.isNull()) return Py_NewRef(py.Null);
   if (v.isMissing()) return Py_NewRef(py.Missing);
@@ -772,15 +784,29 @@ PyTypeObject BoundType = [] {
 PyObject* memberIndex;      // Cl_QOR
 PyObject* collectionIndex;  // Col_QOR
 
-Py_ssize_t indexOf(PyObject* table, PyObject* name) {
+// The member a name stands for: as declared or lower-cased at once; in any
+// other case only when the object has no attribute of that name (call,
+// __class__), which `generic` then holds. -1 with neither.
+Py_ssize_t indexOf(PyObject* table, PyObject* self, PyObject* name, PyObject*& generic) {
+  generic = nullptr;
   PyObject* i = PyDict_GetItemWithError(table, name);
   if (!i) {
     if (PyErr_Occurred() || !PyUnicode_Check(name)) return -1;
+    generic = PyObject_GenericGetAttr(self, name);
+    if (generic || !PyErr_ExceptionMatches(PyExc_AttributeError)) return -1;
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
     PyObject* lower = PyObject_CallMethod(name, "lower", nullptr);
-    if (!lower) return -1;
-    i = PyDict_GetItemWithError(table, lower);
-    Py_DECREF(lower);
-    if (!i) return -1;
+    i = lower ? PyDict_GetItemWithError(table, lower) : nullptr;
+    Py_XDECREF(lower);
+    if (!i) {
+      if (!PyErr_Occurred()) PyErr_Restore(type, value, tb);
+      else Py_XDECREF(type), Py_XDECREF(value), Py_XDECREF(tb);
+      return -1;
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(tb);
   }
   return PyLong_AsSsize_t(i);
 }
@@ -791,20 +817,23 @@ PyObject* clGetattro(PyObject* self, PyObject* name) {
   auto* o = reinterpret_cast<ClQorObject*>(self);
   if (o->bound)
     if (PyObject* b = PyDict_GetItemWithError(o->bound, name)) return Py_NewRef(b);
-  const Py_ssize_t i = indexOf(memberIndex, name);
+  PyObject* generic;
+  const Py_ssize_t i = indexOf(memberIndex, self, name, generic);
   if (i >= 0) {
     const dispatch::Member& m = dispatch::members()[static_cast<size_t>(i)];
     if (m.kind == dispatch::Kind::Property) return callMember(o, m, nullptr, 0);
     return cachedBound(o->bound, name, o->object, o->holder, &m);
   }
-  if (PyErr_Occurred()) return nullptr;
-  return PyObject_GenericGetAttr(self, name);
+  return generic;
 }
 
 int clSetattro(PyObject* self, PyObject* name, PyObject* value) {
-  const Py_ssize_t i = indexOf(memberIndex, name);
+  PyObject* generic;
+  const Py_ssize_t i = indexOf(memberIndex, self, name, generic);
   if (i < 0) {
-    if (PyErr_Occurred()) return -1;
+    if (!generic && !PyErr_ExceptionMatches(PyExc_AttributeError)) return -1;
+    Py_XDECREF(generic);
+    PyErr_Clear();
     return PyObject_GenericSetAttr(self, name, value);
   }
   const dispatch::Member& m = dispatch::members()[static_cast<size_t>(i)];
@@ -824,14 +853,14 @@ PyObject* colGetattro(PyObject* self, PyObject* name) {
   auto* o = reinterpret_cast<ColQorObject*>(self);
   if (o->bound)
     if (PyObject* b = PyDict_GetItemWithError(o->bound, name)) return Py_NewRef(b);
-  const Py_ssize_t i = indexOf(collectionIndex, name);
+  PyObject* generic;
+  const Py_ssize_t i = indexOf(collectionIndex, self, name, generic);
   if (i >= 0) {
     const dispatch::CollectionMember& m = dispatch::collectionMembers()[static_cast<size_t>(i)];
     if (m.property && m.params.empty()) return callCollection(o, m, nullptr, 0);
     return cachedBound(o->bound, name, nullptr, o->holder, &m);
   }
-  if (PyErr_Occurred()) return nullptr;
-  return PyObject_GenericGetAttr(self, name);
+  return generic;
 }
 
 // q.call("Name", *args)
