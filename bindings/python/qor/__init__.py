@@ -54,6 +54,8 @@ class Integer(int):
     def __repr__(self):
         return f"qor.Integer({int(self)})"
 
+    __str__ = int.__repr__
+
 
 class Long(int):
     """A 32-bit Long."""
@@ -67,6 +69,8 @@ class Long(int):
     def __repr__(self):
         return f"qor.Long({int(self)})"
 
+    __str__ = int.__repr__
+
 
 class Single(float):
     """A single-precision float."""
@@ -74,12 +78,16 @@ class Single(float):
     def __repr__(self):
         return f"qor.Single({float(self)!r})"
 
+    __str__ = float.__repr__
+
 
 class Double(float):
     """A Double."""
 
     def __repr__(self):
         return f"qor.Double({float(self)!r})"
+
+    __str__ = float.__repr__
 
 
 _EPOCH = _datetime.datetime(1899, 12, 30)
