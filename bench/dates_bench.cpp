@@ -14,6 +14,7 @@
 
 #include "values/calendar.h"
 #include "qor/automation.h"
+#include "qor/cl_qor.h"
 #include "qor/dates.h"
 #include "qor/platform.h"
 
@@ -152,6 +153,21 @@ void DateText(benchmark::State& state) {
   }
 }
 BENCHMARK(DateText);
+
+// Dat2Str beside the date writer of the same mask (goal: at most 1.5 times).
+void Dat2Str(benchmark::State& state) {
+  Italian it;
+  qor::Cl_QOR q;
+  const auto moments = serials(kDateTimes);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(q.Dat2Str(qor::DateValue{moments[i]}));
+    i = i + 1 == kCount ? 0 : i + 1;
+  }
+}
+BENCHMARK(Dat2Str);
+void WriteDateYearMonthDay(benchmark::State& state) { writeEach(state, kDateTimes, u"yyyymmdd"); }
+BENCHMARK(WriteDateYearMonthDay);
 
 }  // namespace
 

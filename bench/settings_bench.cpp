@@ -184,6 +184,30 @@ void IniReadLOADPrivateInt(benchmark::State& state) {
 }
 BENCHMARK(IniReadLOADPrivateInt);
 
+// A read by the size of the file: 30 bytes, 4.3 KB and 45 KB, the key in the
+// last section (goal: the 45 KB read at most 2 times the 30-byte one).
+void IniReadBySize(benchmark::State& state) {
+  Prefix& p = prefix();
+  const size_t size = static_cast<size_t>(state.range(0));
+  const std::string name = "size" + std::to_string(size) + ".ini";
+  std::string text;
+  for (int s = 0; text.size() + 40 < size; ++s) {
+    text += "[Sezione" + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 20 && text.size() + 40 < size; ++k)
+      text += "Chiave" + std::to_string(k) + "=valore " + std::to_string(k) + "\r\n";
+  }
+  text += "[Ultima]\r\nK=v\r\n";
+  if (std::FILE* f = std::fopen((p.folder + "/prefix/drive_c/windows/" + name).c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  Cl_QOR o;
+  const Text file = fromUtf8(name);
+  for (auto _ : state) benchmark::DoNotOptimize(o.LOADPrivateString(u"Ultima", u"K", u"", file));
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(IniReadBySize)->Arg(30)->Arg(4300)->Arg(45000);
+
 // The limit of a write that may not tear: the same bytes to a temporary
 // file, flushed to the disk and renamed over the file.
 void IniWriteBareRewrite(benchmark::State& state) {

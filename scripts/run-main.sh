@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# The main job: set up, build the library and the tool (not the tests and
-# benchmarks, so that it is quick on a small machine), and show a few calls
-# of the qor tool, one call at a time and in batch mode.
+# The main job: set up what the library and the tool need, build them (not
+# the tests and benchmarks, so that it is quick on a small machine) with
+# the manual page and the completion, and show a few calls of the qor tool,
+# one call at a time and in batch mode.
+#   scripts/run-main.sh [-j N]      (or QOR_JOBS=N; default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 scripts/setup.sh
-scripts/build.sh build -- libqor.so qor_static qor_tool  # the shared library by its file: "qor" is the tool
+# The shared library by its file: "qor" is the tool.
+scripts/build.sh build -DQOR_TESTS=OFF -DQOR_BENCH=OFF -- -j "$jobs" libqor.so qor_static qor_tool qor_manual
 
-export QOR_PREFIX=${QOR_PREFIX:-$(mktemp -d)}
+# The calls get a prefix of their own, removed at the end, unless one is given.
+if [ -z "${QOR_PREFIX:-}" ]; then
+  QOR_PREFIX=$(mktemp -d)
+  trap 'rm -rf "$QOR_PREFIX"' EXIT
+fi
+export QOR_PREFIX
 show() { printf '$ %s\n' "$*"; "$@"; echo; }
 show build/qor MettiInCentro ab 5
 show build/qor --regional it-IT FmtNum 1234,5 10 2 -1
@@ -20,3 +29,5 @@ printf '%s\n' \
   '["CalcIVA", 0.625, 20]' \
   '["Giustif", "aa bb cc dd", 15]' \
   | { echo '$ build/qor --batch --regional it-IT <<calls'; build/qor --batch --regional it-IT; }
+echo
+echo "The manual: man -l build/qor.1"

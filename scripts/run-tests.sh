@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs the whole suite twice: the normal build and
 # the AddressSanitizer + UndefinedBehaviorSanitizer build.
+#   scripts/run-tests.sh [-j N]     (or QOR_JOBS=N; default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-jobs=$(nproc)
+source scripts/jobs.sh
+scripts/setup.sh --tests
 export QOR_PREFIX=$(mktemp -d)
 trap 'rm -rf "$QOR_PREFIX"' EXIT
 
-scripts/build.sh build -DQOR_TESTS=ON -DQOR_BENCH=ON -DQOR_WERROR=ON
+scripts/build.sh build -DQOR_TESTS=ON -DQOR_BENCH=ON -DQOR_WERROR=ON -- -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-scripts/build.sh build-asan -DQOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQOR_TESTS=ON -DQOR_WERROR=ON
+scripts/build.sh build-asan -DQOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQOR_TESTS=ON -DQOR_WERROR=ON -- -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"

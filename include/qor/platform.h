@@ -59,7 +59,10 @@ class QOR_API Platform : public SystemServices {
                           const std::vector<Text>& lines) = 0;
   // The host path of a Windows path (C:\ in the prefix's drive_c, another
   // drive through QOR_DRIVE_<letter>, "\" to "/", POSIX paths unchanged);
-  // 76 path not found for a drive that is not mapped.
+  // 76 path not found for a drive that is not mapped. Inside drive_c each
+  // part is found as Windows finds it, without regard to case, and one that
+  // matches nothing is kept as written; C:\windows is drive_c/windows in
+  // any spelling. Every member that names a file or folder comes here.
   virtual std::string hostPath(TextView windowsPath);
   // The prefix folder, created on first use with mode 0700.
   virtual std::string prefix();

@@ -1,6 +1,7 @@
 // .reg files, as the registry editor reads and writes them.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ class QOR_API RegFileError : public std::runtime_error {
 // anything is written: a file with an error changes nothing (RegFileError).
 // "[-KEY]" deletes a key with everything under it, "name"=- a value.
 QOR_API void importRegFile(Registry& registry, std::string_view bytes);
+// Told, as an import writes, of each key it writes or deletes: the keys so
+// far, and how many of the file's changes (keys and values) are applied out
+// of all of them. For a progress line on a long import.
+using RegImportObserver = std::function<void(size_t keys, size_t applied, size_t changes)>;
+QOR_API void importRegFile(Registry& registry, std::string_view bytes, const RegImportObserver& observer);
 // The key named by a full path and everything under it, as regedit writes it:
 // the header, each key with its values in their order and then its sub-keys
 // in name order, lines ended by CR LF, long hex data folded at 80 columns.

@@ -14,13 +14,19 @@ namespace qor {
 using Text = std::u16string;
 using TextView = std::u16string_view;
 
-// The Windows-1252 code of a character, '?' (63) when the code page lacks it.
+// The byte of a character on the way into the ANSI code page (Windows-1252),
+// as the system's conversion gives it: a code from 0 to 255 is its own byte
+// (the C1 controls U+0080 to U+009F included), another character of the code
+// page its code there (€ is 0x80), anything else '?' (63). The way back
+// (ansiChar) reads every byte as the code page's character, so U+0080 comes
+// back as €.
 QOR_API uint8_t ansiCode(char16_t c);
 // The character of a Windows-1252 code (0 to 255).
 QOR_API char16_t ansiChar(uint8_t code);
 // The character of any code, as the runtime's Chr gives it: the invalid
 // procedure call error (5) for a code outside 0 to 255.
 QOR_API char16_t ansiCharChecked(int32_t code);
+// Every character by ansiCode, every byte by ansiChar.
 QOR_API std::string toAnsi(TextView t);
 QOR_API Text fromAnsi(std::string_view bytes);
 // UTF-8 for the operating system; a lone surrogate becomes U+FFFD.

@@ -26,8 +26,10 @@ char16_t ansiCharChecked(int32_t code) {
   return ansiChar(static_cast<uint8_t>(code));
 }
 
+// A code below 256 is its own byte, as the system's conversion to the code
+// page gives the C1 controls: a binary field read as Latin-1 keeps its bytes.
 uint8_t ansiCode(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<uint8_t>(c);
+  if (c <= 0xFF) return static_cast<uint8_t>(c);
   for (int i = 0; i < 32; ++i)
     if (kHigh[i] == c) return static_cast<uint8_t>(0x80 + i);
   return '?';

@@ -60,14 +60,40 @@ bool isNumericDate(TextView t) {
   return true;
 }
 
-// Year, month and day of a date laid out by FmtNum, the year in 4 places
-// with blanks, month and day in 2 with zeros, joined by sep.
-Text yearMonthDay(Cl_QOR& o, double serial, TextView sep) {
-  const DateParts p = partsFromSerial(serial);
-  const Text y = o.FmtNum(Variant(static_cast<int16_t>(p.year)), 4, 0, false, Text(), -1);
-  const Text m = o.FmtNum(Variant(static_cast<int16_t>(p.month)), 2, 0, false, u"0", -1);
-  const Text d = o.FmtNum(Variant(static_cast<int16_t>(p.day)), 2, 0, false, u"0", -1);
-  return join({y, sep, m, sep, d});
+// Year, month and day of a date laid out as FmtNum lays them out: the year in
+// 4 places with blanks, month and day in 2 with zeros, joined by sep. Every
+// year of the calendar (100 to 9999) fits its 4 places and has no fraction
+// or grouping to write, so the digits are written straight away.
+Text yearMonthDay(const DateParts& p, TextView sep) {
+  Text out;
+  out.reserve(8 + 2 * sep.size());
+  const int y = p.year;
+  out.push_back(y >= 1000 ? static_cast<char16_t>(u'0' + y / 1000) : u' ');
+  out.push_back(static_cast<char16_t>(u'0' + y / 100 % 10));
+  out.push_back(static_cast<char16_t>(u'0' + y / 10 % 10));
+  out.push_back(static_cast<char16_t>(u'0' + y % 10));
+  auto two = [&](int n) {
+    out.append(sep);
+    out.push_back(static_cast<char16_t>(u'0' + n / 10));
+    out.push_back(static_cast<char16_t>(u'0' + n % 10));
+  };
+  two(p.month);
+  two(p.day);
+  return out;
+}
+
+Text yearMonthDay(double serial, TextView sep) { return yearMonthDay(partsFromSerial(serial), sep); }
+
+// Whether the short-date pattern starts with a field whose digits are never
+// all zeros (the day or month in one or two digits, the year in four), so
+// that the text form of any day but day zero reads as a number other than 0.
+bool shortDateReadsNonZero(const Regional& r) {
+  const TextView f = r.shortDate;
+  if (f.empty()) return false;
+  const char16_t c = f[0];
+  size_t run = 1;
+  while (run < f.size() && f[run] == c) ++run;
+  return ((c == u'd' || c == u'M') && run <= 2) || (c == u'y' && run == 4);
 }
 
 }  // namespace
@@ -285,14 +311,22 @@ Text Cl_QOR::Date2Sort(const Variant& Data, const Text& Sep) {
 }
 
 Text Cl_QOR::Dat2Str(DateValue Dat_) {
-  // The zero date's text is its time alone, which reads as 0.
-  if (readPointDecimal(dateText(Dat_.serial)) == 0) return u"00000000";
-  return yearMonthDay(*this, Dat_.serial, TextView());
+  // The zero date's text is its time alone, which reads as 0. Any other day
+  // shows its date first, which under the usual patterns reads as a number
+  // other than 0 without writing it; other patterns ("yy" in 2000 reads 0)
+  // take the text form.
+  const double s = Dat_.serial;
+  if (!isDateSerial(s)) raise(kInvalidCall);
+  const DateParts p = partsFromSerial(s);
+  if (p.serialDay == 0 || !shortDateReadsNonZero(regional())) {
+    if (readPointDecimal(dateText(s)) == 0) return u"00000000";
+  }
+  return yearMonthDay(p, TextView());
 }
 
 Text Cl_QOR::Dat2ANSI(DateValue Dat_) {
   if (!isDateSerial(Dat_.serial)) raise(kInvalidCall);
-  return yearMonthDay(*this, Dat_.serial, u"-") + u" 00:00:00";
+  return yearMonthDay(Dat_.serial, u"-") + u" 00:00:00";
 }
 
 Text Cl_QOR::Dat2ANSIFull(DateValue Dat_) {
@@ -300,7 +334,7 @@ Text Cl_QOR::Dat2ANSIFull(DateValue Dat_) {
   // The time only when the date's text shows one with ":" (never under
   // settings whose time separator is another).
   const bool timed = dateText(s).find(u':') != Text::npos;
-  return join({u"{ts '", yearMonthDay(*this, s, u"-"),
+  return join({u"{ts '", yearMonthDay(s, u"-"),
                timed ? join({u" ", writeDate(s, u"hh"), u":", writeDate(s, u"nn"), u":", writeDate(s, u"ss")})
                      : Text(u" 00:00:00"),
                u"'}"});

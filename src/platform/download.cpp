@@ -2,6 +2,7 @@
 // serves the members: the whole answer or nothing, within time-outs, and the
 // addresses of the public-IP services as settings.
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 #include "qor/platform.h"
 
@@ -49,9 +52,45 @@ long milliseconds(const char* name, double fallback) {
   return ms < 1 ? 1 : ms;
 }
 
-void initialiseOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, loaded when a download first needs it: linked into every program
+// it would cost each start the relocation of it and its thirty libraries
+// (TLS, Kerberos, LDAP...), about six times what the rest of a one-shot call
+// costs, for the few members that download. Only the functions used are
+// taken; the header gives their types and the option numbers.
+struct Curl {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+};
+
+bool load(Curl& c) {
+  // The OpenSSL build first (libcurl4), then the GnuTLS one (libcurl3-gnutls):
+  // the same interface.
+  void* lib = nullptr;
+  for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"})
+    if ((lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+  if (!lib) return false;
+  auto take = [lib](auto& f, const char* name) {
+    f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(::dlsym(lib, name));
+    return f != nullptr;
+  };
+  return take(c.global_init, "curl_global_init") && take(c.easy_init, "curl_easy_init") &&
+         take(c.easy_setopt, "curl_easy_setopt") && take(c.easy_perform, "curl_easy_perform") &&
+         take(c.easy_cleanup, "curl_easy_cleanup") && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+}
+
+// The loaded library, or nullptr when it is not installed; then every
+// download fails, and standard error says why once.
+const Curl* curl() {
+  static const Curl* loaded = [] {
+    static Curl c;
+    if (load(c)) return static_cast<const Curl*>(&c);
+    std::fputs("qor: downloads need libcurl (libcurl.so.4), which is not installed\n", stderr);
+    return static_cast<const Curl*>(nullptr);
+  }();
+  return loaded;
 }
 
 struct Sink {
@@ -94,26 +133,26 @@ int createPartFile(const std::string& target, std::string& part) {
   return -1;
 }
 
-bool transfer(const std::string& url, Sink& sink) {
-  CURL* curl = curl_easy_init();
+bool transfer(const Curl& c, const std::string& url, Sink& sink) {
+  CURL* curl = c.easy_init();
   if (!curl) return false;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // an error page is no answer
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+  c.easy_setopt(curl, CURLOPT_URL, url.c_str());
+  c.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  c.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  c.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  c.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  c.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // an error page is no answer
+  c.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  c.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    milliseconds("QOR_DOWNLOAD_CONNECT_TIMEOUT", kDefaultConnectSeconds));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+  c.easy_setopt(curl, CURLOPT_TIMEOUT_MS,
                    milliseconds("QOR_DOWNLOAD_TIMEOUT", kDefaultTotalSeconds));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, kMaxBytes);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "qor");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  const CURLcode rc = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
+  c.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, kMaxBytes);
+  c.easy_setopt(curl, CURLOPT_USERAGENT, "qor");
+  c.easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+  c.easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  const CURLcode rc = c.easy_perform(curl);
+  c.easy_cleanup(curl);
   return rc == CURLE_OK && !sink.failed;
 }
 
@@ -143,12 +182,13 @@ std::string Platform::serviceAddress(Service s) {
 bool Platform::downloadToFile(const std::string& url, TextView windowsFile) {
   const std::string target = hostPath(windowsFile);
   if (!isWebAddress(url)) return false;
-  initialiseOnce();
+  const Curl* c = curl();
+  if (!c) return false;
   std::string part;
   const int fd = createPartFile(target, part);
   if (fd < 0) return false;
   Sink sink{fd};
-  bool ok = transfer(url, sink);
+  bool ok = transfer(*c, url, sink);
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(part.c_str(), target.c_str()) == 0) return true;
   ::unlink(part.c_str());

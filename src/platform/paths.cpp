@@ -1,6 +1,8 @@
 // The prefix folder that stands for the Windows machine, and the mapping of
 // Windows paths to host paths: C: is the prefix's drive_c, another drive is
-// the folder named by QOR_DRIVE_<letter>.
+// the folder named by QOR_DRIVE_<letter>. Inside drive_c names are found
+// without regard to case, as Windows finds them.
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +92,72 @@ std::string withinDrive(const std::string& rest) {
   return out;
 }
 
+bool hasWildcard(std::string_view part) { return part.find_first_of("*?") != std::string_view::npos; }
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of a folder whose name equals part without regard to case (the
+// system's case table, as the Windows file system compares names), or
+// nothing. The folder is read afresh each time, never kept: another process
+// may have renamed or created an entry since the last call.
+std::optional<std::string> entryNoCase(const std::string& folder, std::string_view part) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return std::nullopt;
+  const Text wanted = fromUtf8(part);
+  std::optional<std::string> found;
+  while (dirent* d = ::readdir(dir)) {
+    const std::string_view name = d->d_name;
+    if (name != "." && name != ".." && equalNoCase(fromUtf8(name), wanted)) {
+      found = std::string(name);
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// The Windows folder is the prefix's "windows" however a path spells it.
+void windowsFolderSpelling(std::string& rest) {
+  constexpr std::string_view kWindows = "windows";
+  const std::string_view first = std::string_view(rest).substr(1, rest.find('/', 1) - 1);
+  if (first.size() == kWindows.size() && equalNoCase(fromUtf8(first), u"windows")) {
+    rest.replace(1, kWindows.size(), kWindows);
+  }
+}
+
+// drive_c followed by a path within it ("/Dati/a.txt", "/" or "/Dati/"), each
+// part spelt as the entry that exists under that name without regard to
+// case; a part that matches nothing, and all after it, as given, so that a
+// new file or folder is created as spelt. A path spelt as it is on disk
+// costs one lstat. A part with wildcards is a pattern, never a name, and
+// stays as it is.
+std::string withinDriveC(const std::string& driveC, std::string rest) {
+  windowsFolderSpelling(rest);
+  std::string out = driveC + rest;
+  if (rest == "/" || exists(out)) return out;
+  out = driveC;
+  bool found = true;  // whether the folder reached so far exists
+  for (size_t start = 1; start < rest.size();) {
+    size_t slash = rest.find('/', start);
+    if (slash == std::string::npos) slash = rest.size();
+    const std::string_view part = std::string_view(rest).substr(start, slash - start);
+    const size_t folderEnd = out.size();
+    out += '/';
+    out += part;
+    if (found && !hasWildcard(part) && !exists(out)) {
+      const std::optional<std::string> entry = entryNoCase(out.substr(0, folderEnd), part);
+      found = entry.has_value();
+      if (found) out.replace(folderEnd + 1, std::string::npos, *entry);
+    }
+    start = slash + 1;
+  }
+  if (rest.back() == '/') out += '/';
+  return out;
+}
+
 }  // namespace
 
 bool isFolder(const std::string& path) {
@@ -136,21 +204,18 @@ std::string Platform::prefix() {
 std::string Platform::hostPath(TextView windowsPath) {
   if (windowsPath.size() >= 2 && isDriveLetter(windowsPath[0]) && windowsPath[1] == u':') {
     char letter = static_cast<char>(windowsPath[0] & ~0x20);  // upper case
-    std::string root;
-    if (letter == 'C') {
-      root = prefix() + "/drive_c";
-    } else {
-      std::string name = "QOR_DRIVE_";
-      name += letter;
-      root = environment(name.c_str());
-      if (root.empty()) raise(kPathNotFound);
-      root = withoutTrailingSlashes(std::move(root));
-      if (root == "/") root.clear();
-    }
     std::string rest = toUtf8(windowsPath.substr(2));
     slashes(rest);
     // There is no current folder per drive: "C:" and "C:name" start at the
     // drive's root.
+    if (letter == 'C') return withinDriveC(prefix() + "/drive_c", withinDrive(rest));
+    std::string name = "QOR_DRIVE_";
+    name += letter;
+    std::string root = environment(name.c_str());
+    if (root.empty()) raise(kPathNotFound);
+    root = withoutTrailingSlashes(std::move(root));
+    if (root == "/") root.clear();
+    // A mapped drive is a host folder the user gave: Linux's rules.
     return root + withinDrive(rest);
   }
   std::string path = toUtf8(windowsPath);

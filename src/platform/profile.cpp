@@ -1,8 +1,8 @@
 // The private-profile functions over real INI files. A write never edits the
 // file in place: under an exclusive lock on the file it writes the whole new
-// version to a temporary file beside it, flushes that to the disk and renames
-// it over the old one. Readers take no lock: a rename is atomic, so they read
-// one version or the other. A writer that waited for the lock checks that the
+// version to a temporary file beside it, flushes that to the disk, renames
+// it over the old one and flushes the folder (replaceFile). Readers take no
+// lock: a rename is atomic, so they read one version or the other. A writer that waited for the lock checks that the
 // name still leads to the file it locked; when another writer replaced it
 // meanwhile, it locks the new file and reads that, so no update is lost.
 #include <fcntl.h>
@@ -10,12 +10,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/text_file.h"
 #include "qor/platform.h"
 
@@ -51,17 +57,19 @@ TextView unquoted(TextView v) {
   return v;
 }
 
-// The lines of a text, ended by LF or CR LF.
+// The lines of a text as the system's profile functions read them: a line
+// ends at CR LF, at LF or at a CR alone (a file written with CR line ends
+// reads line by line, not as one line).
 class LineWalk {
  public:
   explicit LineWalk(TextView text) : text_(text) {}
   bool next(TextView& line) {
     if (at_ >= text_.size()) return false;
-    size_t nl = text_.find(u'\n', at_);
-    size_t end = nl == TextView::npos ? text_.size() : nl;
+    const size_t end = std::min(text_.find_first_of(u"\r\n", at_), text_.size());
     line = text_.substr(at_, end - at_);
-    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-    at_ = nl == TextView::npos ? text_.size() : nl + 1;
+    at_ = end;
+    if (at_ < text_.size() && text_[at_] == u'\r') ++at_;
+    if (at_ < text_.size() && text_[at_] == u'\n') ++at_;
     return true;
   }
 
@@ -85,6 +93,103 @@ FileText decodeFile(std::string_view bytes) {
   return f;
 }
 
+// ---------------------------------------------------------------- the readers' view
+
+// A file as the readers look it up: its text decoded once, every section
+// name in order (for the list of sections), and for the first section of
+// each name its keys in order and the first key of each name. Names are
+// looked up folded to upper case by the Windows table, which is what
+// comparing them without case means. The views point into `text`, which the
+// object owns and never moves.
+struct ParsedFile {
+  struct Key {
+    TextView name, value;
+  };
+  struct Section {
+    std::vector<Key> keys;
+    std::unordered_map<Text, size_t> firstKey;  // upper(name) -> index in keys
+  };
+  TextEncoding encoding = TextEncoding::Ansi;
+  Text text;
+  std::vector<TextView> sectionNames;
+  std::vector<Section> sections;               // the first section of each name
+  std::unordered_map<Text, size_t> firstSection;  // upper(name) -> index in sections
+
+  explicit ParsedFile(FileText f) : encoding(f.encoding), text(std::move(f.text)) {
+    LineWalk walk(text);
+    TextView raw;
+    Section* current = nullptr;
+    while (walk.next(raw)) {
+      const Line l = classify(raw);
+      if (l.kind == Line::Section) {
+        sectionNames.push_back(l.name);
+        const auto [at, added] = firstSection.try_emplace(upper(l.name), sections.size());
+        current = added ? &sections.emplace_back() : nullptr;
+      } else if (l.kind == Line::Key && current) {
+        current->firstKey.try_emplace(upper(l.name), current->keys.size());
+        current->keys.push_back({l.name, l.value});
+      }
+    }
+  }
+  ParsedFile(const ParsedFile&) = delete;
+  ParsedFile& operator=(const ParsedFile&) = delete;
+
+  const Section* section(TextView name) const {
+    const auto it = firstSection.find(upper(name));
+    return it == firstSection.end() ? nullptr : &sections[it->second];
+  }
+};
+
+// The parsed files of the process, each kept with the identity of the
+// version it was read from (device, inode, size, modification and change
+// times to the nanosecond) and used only while a stat of the name finds that
+// same version: a rename over it (every writer here) makes a new inode, and
+// an editor's write in place a new time. A version read in the same clock
+// tick as its last change is not kept, since a second change within that
+// tick could leave every field as it was.
+class ParsedFiles {
+ public:
+  std::shared_ptr<const ParsedFile> find(const std::string& path, const struct stat& st) {
+    std::lock_guard lock(mutex_);
+    const auto it = files_.find(path);
+    if (it == files_.end() || !same(it->second.st, st)) return nullptr;
+    return it->second.parsed;
+  }
+  void keep(const std::string& path, const struct stat& st, std::shared_ptr<const ParsedFile> parsed) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (!settled(st.st_mtim, now) || !settled(st.st_ctim, now)) return;
+    std::lock_guard lock(mutex_);
+    if (files_.size() >= kMaxFiles) files_.clear();
+    files_[path] = {st, std::move(parsed)};
+  }
+
+ private:
+  static constexpr size_t kMaxFiles = 64;
+  struct Entry {
+    struct stat st;
+    std::shared_ptr<const ParsedFile> parsed;
+  };
+  static bool same(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+  }
+  // A time at least 50 ms before now: file times advance by the kernel's
+  // clock tick (a few milliseconds), so a later change gets a later time.
+  static bool settled(const timespec& t, const timespec& now) {
+    const int64_t ns = (static_cast<int64_t>(now.tv_sec) - t.tv_sec) * 1000000000 + (now.tv_nsec - t.tv_nsec);
+    return ns > 50000000;
+  }
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> files_;
+};
+
+ParsedFiles& parsedFiles() {
+  static ParsedFiles files;
+  return files;
+}
+
 bool readAll(int fd, std::string& bytes) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -105,24 +210,22 @@ bool readAll(int fd, std::string& bytes) {
   return true;
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = readAll(fd, bytes);
+// The parsed file at path, read afresh unless the version kept is still the
+// one there; nullptr when there is no file to read.
+std::shared_ptr<const ParsedFile> parsedFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return nullptr;
+  if (auto kept = parsedFiles().find(path, st)) return kept;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::string bytes;
+  // The identity kept is that of the file read, taken from the open file.
+  const bool ok = ::fstat(fd, &st) == 0 && readAll(fd, bytes);
   ::close(fd);
-  return ok;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+  if (!ok) return nullptr;
+  auto parsed = std::make_shared<const ParsedFile>(decodeFile(bytes));
+  parsedFiles().keep(path, st, parsed);
+  return parsed;
 }
 
 // What the 8-bit functions see of a value read from a Unicode file.
@@ -255,21 +358,7 @@ int32_t rewrite(std::string path, bool removing, TextView section, const std::op
   if (!edit(file.text, section, key, value)) return 1;
   bytes = encodeText(file.text, file.encoding, file.mark);
 
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = folder + "/." + base + ".XXXXXX";
-  Descriptor out{::mkostemp(temp.data(), O_CLOEXEC)};
-  if (out.fd < 0) return 0;
-  const bool written = writeAll(out.fd, bytes) && ::fchmod(out.fd, st.st_mode & 07777) == 0 &&
-                       ::fsync(out.fd) == 0;
-  const bool closed = ::close(out.fd) == 0;
-  out.fd = -1;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return 0;
-  }
-  return 1;
+  return replaceFile(path, bytes, st.st_mode & 07777) ? 1 : 0;
 }
 
 }  // namespace
@@ -288,49 +377,35 @@ int32_t FileProfile::getString(std::optional<TextView> section, std::optional<Te
   out.clear();
   if (capacity <= 0) return 0;
   const size_t room = static_cast<size_t>(capacity) - 1;
-  std::string bytes;
-  bool found = false;
+  std::shared_ptr<const ParsedFile> file;
   try {
     const std::string path = filePath(fileName);
-    found = !path.empty() && readFile(path, bytes);
+    if (!path.empty()) file = parsedFile(path);
   } catch (const AutomationError&) {
     // A drive that is not mapped holds no file.
   }
-  const FileText file = found ? decodeFile(bytes) : FileText{};
-  LineWalk walk(file.text);
-  TextView raw;
+  static const ParsedFile kNoFile{FileText{}};
+  const ParsedFile& f = file ? *file : kNoFile;
 
+  std::vector<Text> names;
   if (!section) {
-    std::vector<Text> names;
-    while (walk.next(raw)) {
-      const Line l = classify(raw);
-      if (l.kind == Line::Section) names.push_back(throughAnsi(l.name, file.encoding));
-    }
+    for (TextView name : f.sectionNames) names.push_back(throughAnsi(name, f.encoding));
     return copyList(names, out, capacity);
   }
-  const Text wanted = Text(trimBlanksAndTabs(ansiName(*section)));
-  const std::optional<Text> wantedKey =
-      key ? std::optional<Text>(Text(trimBlanksAndTabs(ansiName(*key)))) : std::nullopt;
-  std::vector<Text> names;
-  bool inSection = false, seen = false;
-  while (walk.next(raw)) {
-    const Line l = classify(raw);
-    if (l.kind == Line::Section) {
-      if (inSection) break;  // only the first section of the name counts
-      inSection = !seen && equalNoCase(l.name, wanted);
-      seen = seen || inSection;
-      continue;
-    }
-    if (!inSection || l.kind != Line::Key) continue;
-    if (!wantedKey) {
-      names.push_back(throughAnsi(l.name, file.encoding));
-    } else if (equalNoCase(l.name, *wantedKey)) {
-      out = throughAnsi(unquoted(l.value), file.encoding);
+  const ParsedFile::Section* sec = f.section(trimBlanksAndTabs(ansiName(*section)));
+  if (!key) {
+    if (sec)
+      for (const ParsedFile::Key& k : sec->keys) names.push_back(throughAnsi(k.name, f.encoding));
+    return copyList(names, out, capacity);
+  }
+  if (sec) {
+    const auto it = sec->firstKey.find(upper(trimBlanksAndTabs(ansiName(*key))));
+    if (it != sec->firstKey.end()) {
+      out = throughAnsi(unquoted(sec->keys[it->second].value), f.encoding);
       if (out.size() > room) out.resize(room);
       return static_cast<int32_t>(out.size());
     }
   }
-  if (!wantedKey) return copyList(names, out, capacity);
   // The fallback loses its trailing blanks, as the system's function does.
   out = ansiName(fallback);
   while (!out.empty() && out.back() == u' ') out.pop_back();
@@ -359,8 +434,13 @@ int32_t FileProfile::writeString(std::optional<TextView> section, std::optional<
     const std::string path = filePath(fileName);
     if (path.empty()) return 0;
     const Text name = ansiName(fileName);
-    if (!removing && name.find_first_of(u"\\/:") == Text::npos) {
-      ::mkdir(platform_->hostPath(platform_->windowsFolder()).c_str(), 0700);  // as on every Windows machine
+    const bool onDriveC = name.find_first_of(u"\\/:") == Text::npos ||
+                          (name.size() >= 2 && (name[0] | 0x20) == u'c' && name[1] == u':');
+    if (!removing && onDriveC) {
+      // The Windows folder is there on every Windows machine, for a bare name
+      // and for a path into it alike.
+      const std::string windows = platform_->hostPath(platform_->windowsFolder());
+      if (path.compare(0, windows.size() + 1, windows + '/') == 0) ::mkdir(windows.c_str(), 0700);
     }
     return rewrite(path, removing, sec, k, v);
   } catch (const AutomationError&) {

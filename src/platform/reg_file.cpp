@@ -375,7 +375,9 @@ class Writer {
 RegFileError::RegFileError(int line, const std::string& what)
     : std::runtime_error(what), line_(line) {}
 
-void importRegFile(Registry& registry, std::string_view bytes) {
+void importRegFile(Registry& registry, std::string_view bytes) { importRegFile(registry, bytes, {}); }
+
+void importRegFile(Registry& registry, std::string_view bytes, const RegImportObserver& observer) {
   size_t mark = 0;
   TextEncoding encoding = markedEncoding(bytes, mark);
   bytes.remove_prefix(mark);
@@ -386,7 +388,11 @@ void importRegFile(Registry& registry, std::string_view bytes) {
   int failedLine = 0;
   const int32_t st = registry.atomically([&]() -> int32_t {
     int32_t key = 0;
+    size_t keys = 0, applied = 0;
     for (const Change& c : changes) {
+      ++applied;
+      if (observer && (c.kind == Change::Key || c.kind == Change::DeleteKey))
+        observer(++keys, applied, changes.size());
       failedLine = c.line;
       int32_t s = kRegOk;
       switch (c.kind) {

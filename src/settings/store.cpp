@@ -3,8 +3,11 @@
 // every read in C:\JXRegistry_LOGz.txt, and the SAVEReg... and LOADReg...
 // members that give it the calling shape of the INI members.
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "core/digits.h"
+#include "system/debug_log.h"
 #include "qor/cl_qor.h"
 #include "qor/dates.h"
 
@@ -43,8 +46,14 @@ bool dwordText(const Text& t, double& out) {
 }  // namespace
 
 Variant Cl_QOR::GetJXRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue) {
-  const Text trace(kTraceFile);
-  auto log = [&](TextView line) { Dbg_Log(Variant(line), false, trace, true); };
+  // The trace lines of a call are written together, in one opening of the
+  // trace file, after the read: the same lines in the same order as one
+  // Dbg_Log each, at a seventh of the system calls.
+  std::vector<Text> lines;
+  lines.reserve(7);
+  auto log = [&](Text line) {
+    if (std::optional<Text> l = debugLine(*this, Variant(std::move(line)))) lines.push_back(std::move(*l));
+  };
   log(u"===== GetJXReg ===============");
   log(u"===== KeyRoot    :" + longText(KeyRoot));
   log(u"===== KeyName    :" + KeyName);
@@ -54,6 +63,7 @@ Variant Cl_QOR::GetJXRegistryValue(int32_t KeyRoot, const Text& KeyName, const T
   Text value;
   if (!ReadRegistryValue(KeyRoot, KeyName, QueryValue, value)) value = kReadFailed;
   log(u"===== GetJXRegistryValue      :" + value);
+  writeDebugLines(*this, kTraceFile, false, lines);
   return Variant(std::move(value));
 }
 

@@ -3,6 +3,11 @@
 // opened and closed in each call, so another program may read it while the
 // host runs, and no failure ever reaches the caller: a line that cannot be
 // written is lost.
+#include "system/debug_log.h"
+
+#include <optional>
+#include <span>
+
 #include "qor/cl_qor.h"
 
 namespace qor {
@@ -18,6 +23,55 @@ bool onlyBlanks(TextView t) { return t.find_first_not_of(u' ') == TextView::npos
 
 }  // namespace
 
+// The line Dbg_Log writes for a value: its text form without trailing blanks
+// (a line of blanks as it came), after the date and time when it starts with
+// "§"; nullopt for a bare "§", which writes nothing.
+std::optional<Text> debugLine(Cl_QOR& o, const Variant& value) {
+  Text line;
+  bool stamped = false;
+  try {
+    if (!value.isNull()) {
+      Text t = textForm(value);
+      if (onlyBlanks(t)) {
+        line = std::move(t);  // an empty line, or a line of blanks, as it came
+      } else {
+        while (!t.empty() && t.back() == u' ') t.pop_back();
+        if (t.front() == kStampMark) {
+          t.erase(0, 1);
+          if (t.empty()) return std::nullopt;  // a bare "§" writes nothing
+          stamped = true;
+        }
+        line = std::move(t);
+      }
+    }
+    if (stamped) {
+      Variant now = Variant::date(o.platform().now());
+      line = u"** " + o.MettiASin(now, 20) + u": " + line;
+    }
+  } catch (const AutomationError&) {
+    // A value without a text form, a clock out of range: the step is skipped
+    // and what is left of the line is written.
+  }
+  return line;
+}
+
+void writeDebugLines(Cl_QOR& o, TextView file, bool first, std::span<const Text> lines) {
+  if (lines.empty()) return;
+  FileTable& files = o.platform().files();
+  int16_t n = 0;
+  try {
+    n = files.freeFile();
+    files.open(n, o.platform().hostPath(file), first ? FileMode::Output : FileMode::Append);
+    for (const Text& line : lines) files.printLine(n, line);
+  } catch (const AutomationError&) {
+    // The lines are lost: C:\ not writable, a bad name, a full disk.
+  }
+  try {
+    if (n != 0) files.close(n);
+  } catch (const AutomationError&) {
+  }
+}
+
 void Cl_QOR::Dbg_Log(const Variant& Txt_Log, bool B_First, const Text& T_File, bool HasFullPath) {
   Text file;
   if (HasFullPath) {
@@ -28,46 +82,9 @@ void Cl_QOR::Dbg_Log(const Variant& Txt_Log, bool B_First, const Text& T_File, b
     file = u"c:\\" + SostChar(T_File.empty() ? Text(kModuleStem) : T_File, u" .", u"__") +
            u"_Dbg.LOG";
   }
-
-  Text line;
-  bool stamped = false;
-  try {
-    if (!Txt_Log.isNull()) {
-      Text t = textForm(Txt_Log);
-      if (onlyBlanks(t)) {
-        line = std::move(t);  // an empty line, or a line of blanks, as it came
-      } else {
-        while (!t.empty() && t.back() == u' ') t.pop_back();
-        if (t.front() == kStampMark) {
-          t.erase(0, 1);
-          if (t.empty()) return;  // a bare "§" writes nothing
-          stamped = true;
-        }
-        line = std::move(t);
-      }
-    }
-    if (stamped) {
-      Variant now = Variant::date(platform().now());
-      line = u"** " + MettiASin(now, 20) + u": " + line;
-    }
-  } catch (const AutomationError&) {
-    // A value without a text form, a clock out of range: the step is skipped
-    // and what is left of the line is written.
-  }
-
-  FileTable& files = platform().files();
-  int16_t n = 0;
-  try {
-    n = files.freeFile();
-    files.open(n, platform().hostPath(file), B_First ? FileMode::Output : FileMode::Append);
-    files.printLine(n, line);
-  } catch (const AutomationError&) {
-    // The line is lost: C:\ not writable, a bad name, a full disk.
-  }
-  try {
-    if (n != 0) files.close(n);
-  } catch (const AutomationError&) {
-  }
+  std::optional<Text> line = debugLine(*this, Txt_Log);
+  if (!line) return;
+  writeDebugLines(*this, file, B_First, std::span<const Text>(&*line, 1));
 }
 
 }  // namespace qor

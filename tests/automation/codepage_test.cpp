@@ -17,6 +17,21 @@ TEST(CodePage, Windows1252BothWays) {
   EXPECT_EQ(fromAnsi(toAnsi(u"perché € 10°")), u"perché € 10°");
 }
 
+// The system's conversion into Windows-1252 gives every code from 0 to 255
+// its own byte, the C1 controls U+0080 to U+009F too (not only the five codes
+// the page leaves unassigned); the page's other characters get their codes
+// and anything else "?". Bytes come back as the page's characters.
+TEST(CodePage, EveryCodeBelow256IsItsOwnByte) {
+  for (int code = 0; code < 256; ++code) EXPECT_EQ(ansiCode(static_cast<char16_t>(code)), code) << code;
+  const std::pair<char16_t, int> cases[] = {
+      {u'\u20AC', 0x80}, {u'\u201A', 0x82}, {u'\u0161', 0x9A}, {u'\u0178', 0x9F},
+      {u'\u0100', '?'},  {u'\u2603', '?'},  {char16_t(0xD83D), '?'},
+  };
+  for (const auto& [c, code] : cases) EXPECT_EQ(ansiCode(c), code) << int(c);
+  EXPECT_EQ(toAnsi(u"\u0080\u0081\u009F\u20AC\u0100"), "\x80\x81\x9F\x80?");
+  EXPECT_EQ(fromAnsi(toAnsi(u"\u0080\u0081\u009A")), u"\u20AC\u0081\u0161");
+}
+
 TEST(CodePage, Utf8KeepsPairsAndReplacesLoneSurrogates) {
   Text t = u"a\U0001F600é";
   EXPECT_EQ(fromUtf8(toUtf8(t)), t);

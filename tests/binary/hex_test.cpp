@@ -29,6 +29,8 @@ TEST_F(HexTest, TextsToHexadecimal) {
       {u"é", u"E9", u"E9"},
       {u"€", u"80", u"80"},                 // through Windows-1252
       {u"\u0100", u"3F", u"3F"},            // not in the code page: "?"
+      {u"\u0080\u0081\u009F", u"80819F", u"80819F"},  // C1 characters are their own bytes
+      {u"\u0161\u0178", u"9A9F", u"9A9F"},   // other Windows-1252 characters their codes
       {Text(1, u'\0'), u"00", u"00"},
       {u"", u"", u""},
       {u"§AB", u"A74142", u"41 42 "},       // a leading "§" is not converted

@@ -104,6 +104,37 @@ TEST_F(LegacyTest, CvdMbfReadsMicrosoftBinaryFormat) {
   for (auto& c : cases) EXPECT_EQ(q.CvdMbf(c.s), c.expected) << toUtf8(q.m2h(c.s));
 }
 
+// A record read from a file as Latin-1, the natural way on Linux, holds the
+// C1 characters U+0080 to U+009F where Windows-1252 has € and the rest: each
+// is its own byte in the ANSI code page, so both readings of a field give
+// the same number.
+TEST_F(LegacyTest, AFieldReadAsLatin1GivesTheSameNumber) {
+  EXPECT_EQ(q.Cvi(Text{u'\0', u'\u0080'}), -32768);
+  EXPECT_EQ(q.Cvi(Text{u'\u009F', u'\u0085'}), -31329);
+  EXPECT_EQ(q.Cvi(Text{u'\u0178', u'\u2026'}), -31329);  // the same bytes as Windows-1252 characters
+  const std::vector<std::vector<int>> fields = {
+      {0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F},  // 0.1
+      {0, 0, 0x80, 0xBF},                                 // -1
+      {0, 0, 0x80, 0x81},                                 // MBF -1
+      {0x8D, 0x81, 0x90, 0x9D, 0x8F, 0x9E, 0x84, 0x85},
+      {0x83, 0x92},
+  };
+  for (const auto& f : fields) {
+    Text latin1, ansi;
+    for (int b : f) {
+      latin1 += static_cast<char16_t>(b);
+      ansi += ansiChar(static_cast<uint8_t>(b));
+    }
+    SCOPED_TRACE(toUtf8(q.m2h(ansi)));
+    EXPECT_EQ(q.m2h(latin1), q.m2h(ansi));
+    EXPECT_EQ(q.Cvi(latin1), q.Cvi(ansi));
+    EXPECT_EQ(q.Cvd(latin1), q.Cvd(ansi));
+    EXPECT_EQ(q.CvdMbf(latin1), q.CvdMbf(ansi));
+  }
+  EXPECT_EQ(q.Cvd(Text{0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F}), 0.1);
+  EXPECT_EQ(q.CvdMbf(Text{0, 0, 0x80, 0x81}), -1);
+}
+
 TEST_F(LegacyTest, ByName) {
   std::vector<Variant> mbf = {bytes({0, 0, 0x20, 0x84})};
   EXPECT_EQ(dispatch::call(q, u"CvdMbf", mbf), Variant(10.0));

@@ -123,7 +123,7 @@ TEST_F(DatesThroughTheTool, RegionalSettingsAsText) {
       {"", "--regional 'it_it;sDate=-' IniMese 25-12-2006", "01-12-2006\n", "", 0},
       {"QOR_REGIONAL='it-IT;sTime=.'", "Hh2Sec 10.30.15", "37815\n", "", 0},
       {"QOR_REGIONAL='it-IT;sTime=.'", "--regional it-IT Hh2Sec 10.30.15", "",
-       "error 13: Type mismatch\n", 1},
+       "qor: error 13: Type mismatch\n", 1},
       {"QOR_REGIONAL=xx-XX", "Num2Mes 1", "",
        "qor: QOR_REGIONAL: unknown regional settings 'xx-XX' (presets: it-IT, en-US)\n", 2},
       {"QOR_REGIONAL=xx-XX", "--regional it-IT Num2Mes 1", "Gennaio\n", "", 0},
@@ -139,7 +139,7 @@ TEST_F(DatesThroughTheTool, RegionalSettingsAsText) {
   }
   const Outcome bad = run("", "--regional 'it-IT;sTime=::' Num2Mes 1", "");
   EXPECT_EQ(bad.err.substr(0, bad.err.find('\n')),
-            "qor: --regional: sTime needs one character, not '::'");
+            "qor: --regional: sTime needs one character, not '::'; see qor --help");
 }
 
 }  // namespace

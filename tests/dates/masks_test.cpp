@@ -371,6 +371,8 @@ TEST_F(DateMasks, SortableAndSqlForms) {
       {kXmas + hms(14, 30, 5), u"20061225", u"2006-12-25 00:00:00", u"{ts '2006-12-25 14:30:05'}"},
       {0.5, u"18991230", u"1899-12-30 00:00:00", u"{ts '1899-12-30 12:00:00'}"},
       {-657434, u" 1000101", u" 100-01-01 00:00:00", u"{ts ' 100-01-01 00:00:00'}"},
+      {-328717, u" 9991231", u" 999-12-31 00:00:00", u"{ts ' 999-12-31 00:00:00'}"},
+      {2958465.75, u"99991231", u"9999-12-31 00:00:00", u"{ts '9999-12-31 18:00:00'}"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(q.Dat2Str(DateValue{c.serial}), c.str) << c.serial;
@@ -380,6 +382,17 @@ TEST_F(DateMasks, SortableAndSqlForms) {
   // Under settings whose time separator is not ":" the time is never written.
   setRegional("it-IT;sTime=.");
   EXPECT_EQ(q.Dat2ANSIFull(DateValue{kXmas + hms(14, 30, 5)}), u"{ts '2006-12-25 00:00:00'}");
+  // Dat2Str tests the date's text form: a short date whose first field shows
+  // zeros ("00/01/01" for 1 January 2000) reads as 0, as does one that starts
+  // with a name.
+  const double y2k = 36526;
+  setRegional("it-IT;sShortDate=yy/MM/dd");
+  EXPECT_EQ(q.Dat2Str(DateValue{y2k}), u"00000000");
+  EXPECT_EQ(q.Dat2Str(DateValue{y2k + 366}), u"20010101");
+  setRegional("it-IT;sShortDate=ddd dd/MM/yyyy");
+  EXPECT_EQ(q.Dat2Str(DateValue{kXmas}), u"00000000");
+  setRegional("it-IT;sShortDate=yyyy-MM-dd");
+  EXPECT_EQ(q.Dat2Str(DateValue{kXmas}), u"20061225");
   EXPECT_EQ(errorOf([&] { q.Dat2Str(DateValue{3e6}); }), 5);
 }
 

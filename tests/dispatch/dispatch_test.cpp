@@ -102,6 +102,11 @@ TEST_F(Dispatch, NumbersOfAnotherTypeConvertAsDeclared) {
 TEST_F(Dispatch, NamesIgnoreCaseAndOptionalArgumentsTakeTheirDefaults) {
   std::vector<Variant> args{Variant(u"ab"), Variant(int16_t{5})};
   EXPECT_EQ(call(u"METTIINCENTRO", args).text(), u"  ab ");
+  // A name with letters from the end of the alphabet, in the other case.
+  for (TextView name : {u"allineadxzeri", u"ALLINEADXZERI"}) {
+    std::vector<Variant> zeros{Variant(int16_t{4}), Variant(u"7")};
+    EXPECT_EQ(call(name, zeros).text(), u"0007") << toUtf8(name);
+  }
   std::vector<Variant> withMissing{Variant(u"ab"), Variant(5), Variant::missing(), Variant(true)};
   EXPECT_EQ(call(u"MettiInCentro", withMissing).text(), u"  ab ");
 }

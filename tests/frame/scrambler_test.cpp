@@ -66,6 +66,13 @@ TEST_F(Scrambler, ACharacterOutsideTheCodePageCountsAsAQuestionMark) {
   EXPECT_EQ(o.PwdDeCrypt(o.PwdCrypt(u"a\u263Ab")), u"a?b");
 }
 
+// A C1 character is its own byte in the code page, the byte of the page's
+// character of that code: U+0080 scrambles as € does.
+TEST_F(Scrambler, AC1CharacterCountsAsItsOwnByte) {
+  EXPECT_EQ(o.PwdCrypt(u"a\u0080"), o.PwdCrypt(u"a\u20AC"));
+  EXPECT_EQ(o.PwdDeCrypt(o.PwdCrypt(u"\u0080\u009A")), u"\u20AC\u0161");
+}
+
 TEST_F(Scrambler, ARunningValueBelowZeroIsAnInvalidCall) {
   // ‰ is code 137, the mask: its scrambled code is 0 and the running value -1.
   EXPECT_EQ(errorOf([&] { o.PwdCrypt(u"\u2030"); }), 5);

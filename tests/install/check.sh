@@ -15,7 +15,7 @@ prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-cmake -S "$here/consumer" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+cmake -S "$here/consumer" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DQOR_WANTED_VERSION="${version%.*}" \
   -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 cmake --build "$work/cmake" >/dev/null
 
@@ -46,6 +46,12 @@ done
 
 got=$("$prefix/bin/qor" MettiInCentro ab 5)
 [ "$got" = "  ab " ] || { printf 'installed qor printed [%s]\n' "$got"; status=1; }
+
+# The manual page, the completion and the documents where their readers look.
+for file in share/man/man1/qor.1 share/bash-completion/completions/qor \
+            share/doc/qor/README.md share/doc/qor/LICENSE share/doc/qor/CHANGELOG.md; do
+  [ -s "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
+done
 
 # Every installed header compiles on its own.
 for header in "$prefix"/include/qor/*.h; do

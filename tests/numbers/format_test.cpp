@@ -122,6 +122,7 @@ TEST_F(Formatting, FmtNumLayouts) {
       {1234567, 8, 0, true, u"", -1, u" 1234567", false},  // 7 digits and 2 marks exceed 8
       {1000, 4, 0, true, u"", -1, u" 1000", true},         // its Log10 is just below 3
       {1234567.891, 13, 2, true, u"", -1, u" 1'234'567,89", true},
+      {123456, 7, 0, true, u"", -1, u"123'456", true},  // six digits and a mark fill the field
       {12.5, 13, 2, true, u"", -1, u"        12,50", true},
       {-1234.5, 10, 2, true, u"", -1, u" -1'234,50", true},
       {-12.5, 13, 2, true, u"", -1, u"       -12,50", true},  // the sign joins the digits

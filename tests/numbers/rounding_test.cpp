@@ -64,6 +64,8 @@ TEST_F(RoundingTest, StepRoundingsByMode) {
       {2.3, 0.1, 2.3000000000000003, 2.3000000000000003, 2.2, 2.3000000000000003},
       // 2.675 / 0.01 is just below 267.5; less than a millionth of a step below the half goes up.
       {2.675, 0.01, 2.67, 2.6799999999999997, 2.67, 2.6799999999999997},
+      // 0.15 / 0.1 is 1.4999999999999998: a hair below the half still goes up.
+      {0.15, 0.1, 0.1, 0.2, 0.1, 0.2},
       // r - q rounds to exactly 1: every mode lands on the whole number above.
       {-1e-20, 1, 0, 0, 0, 0},
       {7.123, 0, 7.123, 7.123, 7.123, 7.123},  // no step: Num unchanged

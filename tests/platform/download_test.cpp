@@ -47,6 +47,16 @@ TEST_F(PlatformDownload, StoresAWholeAnswer) {
   EXPECT_EQ(names(), std::vector<std::string>{"MYIP.txt"});
 }
 
+// The target is found as Windows finds a file, without regard to case: the
+// download replaces the file there instead of adding a second spelling.
+TEST_F(PlatformDownload, TheTargetIsFoundWithoutRegardToCase) {
+  ScratchPrefix::write(host_, "vecchio");
+  LocalHttpServer server({200, "text/plain", "1.2.3.4"});
+  EXPECT_TRUE(platform_.downloadToFile(server.url(), u"c:\\myip.TXT"));
+  EXPECT_EQ(ScratchPrefix::read(host_), "1.2.3.4");
+  EXPECT_EQ(names(), std::vector<std::string>{"MYIP.txt"});
+}
+
 TEST_F(PlatformDownload, AFailureLeavesTheFileAsItWas) {
   LocalHttpServer notFound({404, "text/html", "<h1>Not Found</h1>"});
   LocalHttpServer slow({200, "text/plain", "1.2.3.4", std::chrono::seconds(60)});

@@ -51,6 +51,16 @@ TEST_F(PlatformFiles, OutputWritesAnsiLinesWithCrLfAndAppendAddsToThem) {
   EXPECT_EQ(read("out.txt"), "");
 }
 
+// The runtime writes a text in the ANSI code page, where every code below
+// 256 is its own byte (the C1 characters too) and a character the page lacks
+// is "?".
+TEST_F(PlatformFiles, PrintWritesC1CharactersAsTheirOwnBytes) {
+  files_.open(1, scratch_ / "c1.txt", FileMode::Output);
+  files_.printLine(1, u"\u0080\u0085\u009F\u20AC\u2026\u0100");
+  files_.close(1);
+  EXPECT_EQ(read("c1.txt"), "\x80\x85\x9F\x80\x85?\r\n");
+}
+
 TEST_F(PlatformFiles, AppendAndBinaryCreateAMissingFile) {
   files_.open(1, scratch_ / "a.txt", FileMode::Append);
   files_.open(2, scratch_ / "b.bin", FileMode::Binary);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,13 +70,59 @@ TEST_F(PlatformPaths, ParentFoldersStopAtTheRootOfTheDrive) {
   const std::pair<std::u16string, fs::path> cases[] = {
       {u"C:\\Dati\\..\\win.ini", c / "win.ini"},
       {u"C:\\..\\win.ini", c / "win.ini"},
-      {u"C:\\Dati\\..\\..\\..\\..\\Windows\\win.ini", c / "Windows" / "win.ini"},
+      {u"C:\\Dati\\..\\..\\..\\..\\Windows\\win.ini", c / "windows" / "win.ini"},
       {u"D:\\..\\x.txt", dir_ / "dati" / "x.txt"},
   };
   for (const auto& [windows, host] : cases) {
     const std::string mapped = platform_.hostPath(windows);
     EXPECT_EQ(fs::path(mapped).lexically_normal(), host) << mapped;
   }
+}
+
+// Windows finds every part of a path without regard to case and creates a
+// new part as it is written; the Windows folder is C:\windows however a
+// program spells it. Only drive C is the emulated machine's: a mapped drive
+// and a host path are the user's folders and keep Linux's rules.
+TEST_F(PlatformPaths, NamesInDriveCAreFoundWithoutRegardToCase) {
+  const std::string prefix = (dir_ / "prefix").string();
+  ScopedEnv p("QOR_PREFIX", prefix.c_str());
+  ScopedEnv d("QOR_DRIVE_D", (dir_ / "dati").c_str());
+  const fs::path c = fs::path(prefix) / "drive_c";
+  for (const fs::path& f : {c / "P" / "a.txt", c / "Citt\xc3\xa0" / "Fatture.TXT",
+                            c / "Dati" / "FATTURA.doc", dir_ / "dati" / "P" / "a.txt"}) {
+    fs::create_directories(f.parent_path());
+    std::fclose(std::fopen(f.c_str(), "w"));
+  }
+  fs::create_directories(c / "Dati" / "fattura.DOC");  // a second spelling: the exact one wins
+  struct Case {
+    std::u16string windows;
+    std::string host;
+  };
+  const std::string h = c.string();
+  const std::vector<Case> cases = {
+      {u"C:\\p\\A.TXT", h + "/P/a.txt"},
+      {u"c:\\P\\a.txt", h + "/P/a.txt"},
+      {u"C:\\p\\", h + "/P/"},
+      {u"C:\\p\\Nuovo.txt", h + "/P/Nuovo.txt"},           // created as written
+      {u"C:\\p\\Nuova\\A.TXT", h + "/P/Nuova/A.TXT"},    // nothing below a new folder
+      {u"C:\\CITT\u00C0\\fatture.txt", h + "/Citt\xc3\xa0/Fatture.TXT"},
+      {u"C:\\dati\\fattura.DOC", h + "/Dati/fattura.DOC"},
+      {u"C:\\p\\*.TXT", h + "/P/*.TXT"},                   // a pattern is no name
+      {u"C:\\WINDOWS\\Win.ini", h + "/windows/Win.ini"},   // the folder need not exist yet
+      {u"C:\\Windows", h + "/windows"},
+      {u"C:\\Windows.old\\x", h + "/Windows.old/x"},
+      {u"D:\\p\\A.TXT", (dir_ / "dati").string() + "/p/A.TXT"},
+      {qor::fromUtf8(h + "/p/A.TXT"), h + "/p/A.TXT"},  // a host path as it is
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(platform_.hostPath(k.windows), k.host) << qor::toUtf8(k.windows);
+  }
+  // The search names the entry as it is on disk, as Windows' search does.
+  EXPECT_EQ(platform_.findFirst(u"C:\\p\\A.TXT", false), u"a.txt");
+  // Nothing is remembered: a rename by another process is seen at once.
+  fs::rename(c / "P", c / "Q");
+  EXPECT_EQ(platform_.hostPath(u"C:\\p\\A.TXT"), h + "/p/A.TXT");
+  EXPECT_EQ(platform_.hostPath(u"C:\\q\\A.TXT"), h + "/Q/a.txt");
 }
 
 TEST_F(PlatformPaths, TheRootDriveMapsToTheFilesystemRoot) {

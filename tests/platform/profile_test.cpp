@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -88,6 +90,22 @@ TEST_F(PlatformProfile, ReadsByTheWindowsRules) {
   EXPECT_EQ(get(u"GENERALE", u"\u00c8").first, u"(nessuno)");  // the duplicate is not read
   writeBytes(file(), "[S]\r\n\xe8=\x80\r\n");
   EXPECT_EQ(get(u"s", u"\u00c8").first, u"\u20ac");
+}
+
+// Windows' profile reader ends a line at a carriage return alone as well as
+// at CR LF and LF, so a file written with old Mac line ends reads key by
+// key; a write puts every line back with CR LF.
+TEST_F(PlatformProfile, ALineEndsAtACarriageReturnAlone) {
+  writeBytes(file(), "[section1]\rname1=val1\rname2=\"val2\"\r[section2]\rn1=s2 v1\r\n\nn2=s2 v2\r");
+  EXPECT_EQ(get(u"section1", u"name1"), std::make_pair(Text(u"val1"), 4));
+  EXPECT_EQ(get(u"section1", u"name2"), std::make_pair(Text(u"val2"), 4));
+  EXPECT_EQ(get(u"section2", u"n1"), std::make_pair(Text(u"s2 v1"), 5));
+  EXPECT_EQ(get(u"section2", u"n2"), std::make_pair(Text(u"s2 v2"), 5));
+  EXPECT_EQ(get(std::nullopt, u"x"), std::make_pair(Text(u"section1\0section2\0", 18), 18));
+  EXPECT_EQ(get(u"section1", std::nullopt), std::make_pair(Text(u"name1\0name2\0", 12), 12));
+  EXPECT_EQ(put(u"SECTION1", u"NAME1", u"nuovo"), 1);
+  EXPECT_EQ(readBytes(file()),
+            "[section1]\r\nname1=nuovo\r\nname2=\"val2\"\r\n[section2]\r\nn1=s2 v1\r\n\r\nn2=s2 v2\r\n");
 }
 
 TEST_F(PlatformProfile, AtMostCapacityLessOneCharactersAreCopied) {
@@ -228,6 +246,40 @@ TEST_F(PlatformProfile, ABareNameIsInTheWindowsFolderOfThePrefix) {
             (driveC() / "windows" / "a.ini").string());
 }
 
+// Windows opens an INI file whatever the case of its name or of the folders
+// before it: a write replaces the file there (the new version is renamed
+// over that spelling) instead of making a second file, and "C:\Windows" is
+// the Windows folder.
+TEST_F(PlatformProfile, AFileIsFoundWithoutRegardToCase) {
+  const std::filesystem::path windows = driveC() / "windows";
+  EXPECT_EQ(platform_.profile().writeString(u"S", u"k", u"v1", u"Prova.ini"), 1);
+  Text out;
+  EXPECT_EQ(platform_.profile().getString(u"S", u"k", u"default", out, 1024, u"PROVA.INI"), 2);
+  EXPECT_EQ(out, u"v1");
+  EXPECT_EQ(platform_.profile().writeString(u"S", u"k", u"v2", u"PROVA.INI"), 1);
+  EXPECT_EQ(platform_.profile().writeString(u"S", u"j", u"v3", u"c:\\WINDOWS\\prova.ini"), 1);
+  EXPECT_EQ(readBytes(windows / "Prova.ini"), "[S]\r\nk=v2\r\nj=v3\r\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(windows)) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"Prova.ini"});  // no second file, no temporary left
+
+  writeBytes(driveC() / "Dati" / "Conf.INI", "[Ditta]\r\nNome=Rossi\r\n");
+  EXPECT_EQ(platform_.profile().getString(u"ditta", u"nome", u"", out, 1024, u"C:\\DATI\\conf.ini"), 5);
+  EXPECT_EQ(out, u"Rossi");
+  EXPECT_EQ(platform_.profile().writeString(u"Ditta", u"Nome", u"Bianchi", u"c:\\dati\\CONF.ini"), 1);
+  EXPECT_EQ(readBytes(driveC() / "Dati" / "Conf.INI"), "[Ditta]\r\nNome=Bianchi\r\n");
+  EXPECT_FALSE(std::filesystem::exists(driveC() / "dati"));
+}
+
+// A path into the Windows folder can be written on a new prefix too: that
+// folder is there on every Windows machine.
+TEST_F(PlatformProfile, AFullPathIntoTheWindowsFolderOfANewPrefixIsWritten) {
+  ASSERT_FALSE(std::filesystem::exists(driveC() / "windows"));
+  EXPECT_EQ(platform_.profile().writeString(u"S", u"k", u"1", u"C:\\Windows\\prova.ini"), 1);
+  EXPECT_EQ(readBytes(driveC() / "windows" / "prova.ini"), "[S]\r\nk=1\r\n");
+  EXPECT_EQ(platform_.profile().writeString(u"S", u"k", u"1", u"C:\\Windows\\manca\\prova.ini"), 0);
+}
+
 TEST_F(PlatformProfile, WritersInManyProcessesLoseNoUpdate) {
   constexpr int kProcesses = 6, kKeys = 40;
   std::vector<pid_t> children;
@@ -256,6 +308,49 @@ TEST_F(PlatformProfile, WritersInManyProcessesLoseNoUpdate) {
       EXPECT_EQ(get(u"S", key).first, key);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A read keeps the parsed file only while a stat finds the very version it
+// read: an editor that rewrites the file in place with the same length, or
+// even puts its old modification time back, is seen at once.
+TEST_F(PlatformProfile, ReadsSeeEveryChangeOfTheFile) {
+  writeBytes(file(), "[S]\r\nk=v1\r\n");
+  // Settled: older than the clock tick in which a change could hide.
+  ::usleep(120000);
+  EXPECT_EQ(get(u"S", u"k").first, u"v1");
+  EXPECT_EQ(get(u"S", u"k").first, u"v1");  // from the kept parse
+  struct stat before{};
+  ASSERT_EQ(::stat(file().c_str(), &before), 0);
+
+  // In place, same length, the old times put back: only the change time moves.
+  {
+    std::FILE* f = std::fopen(file().c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fputs("[S]\r\nk=v2\r\n", f);
+    std::fclose(f);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file().c_str(), times, 0), 0);
+  }
+  EXPECT_EQ(get(u"S", u"k").first, u"v2");
+
+  // Written at once after a read: never taken for the version read.
+  writeBytes(file(), "[S]\r\nk=v3\r\n");
+  EXPECT_EQ(get(u"S", u"k").first, u"v3");
+  writeBytes(file(), "[S]\r\nk=v4\r\n");
+  EXPECT_EQ(get(u"S", u"k").first, u"v4");
+
+  // Replaced by another name's rename, and removed.
+  ::usleep(120000);
+  EXPECT_EQ(get(u"S", u"k").first, u"v4");
+  writeBytes(file() + ".new", "[S]\r\nk=v5\r\n");
+  ASSERT_EQ(::rename((file() + ".new").c_str(), file().c_str()), 0);
+  EXPECT_EQ(get(u"S", u"k").first, u"v5");
+  ASSERT_EQ(::unlink(file().c_str()), 0);
+  EXPECT_EQ(get(u"S", u"k").first, u"(nessuno)");
 }
 
 }  // namespace

@@ -219,3 +219,23 @@ TEST(PlatformRegFileSeed, TheProjectSeedReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// The observer of an import hears of each key written or deleted, with how
+// far through the file's changes the import is.
+TEST_F(PlatformRegFile, TheObserverHearsOfEveryKey) {
+  struct Heard {
+    size_t keys, applied, changes;
+    bool operator==(const Heard&) const = default;
+  };
+  std::vector<Heard> heard;
+  importRegFile(reg_,
+                "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n\"x\"=\"1\"\r\n\"y\"=dword:00000002\r\n\r\n"
+                "[-HKEY_CURRENT_USER\\Software\\B]\r\n\r\n[HKEY_CURRENT_USER\\Software\\C]\r\n\"x\"=-\r\n",
+                [&](size_t keys, size_t applied, size_t changes) { heard.push_back({keys, applied, changes}); });
+  EXPECT_EQ(heard, (std::vector<Heard>{{1, 1, 6}, {2, 4, 6}, {3, 5, 6}}));
+  EXPECT_EQ(query(kHKeyCurrentUser, u"Software\\A", u"x"), utf16(u"1") + std::string(2, '\0'));
+}
+
+}  // namespace

@@ -135,6 +135,25 @@ TEST_F(IniValues, CheckBoxStatesAreWholeNumbers) {
   EXPECT_EQ(errorOf([&] { o.SAVEPrivateChk(u"C", u"k", nullptr, ini()); }), kObjectNotSet);
 }
 
+// On Windows the profile functions open a file whatever the case of its
+// name, and C:\Windows is the Windows folder.
+TEST_F(IniValues, TheFileNameIsReadWithoutRegardToCase) {
+  EXPECT_NE(o.SAVEPrivateString(u"S", u"k", u"v1", u"Prova.ini"), 0);
+  EXPECT_EQ(o.LOADPrivateString(u"S", u"k", u"default", u"PROVA.INI"), u"v1");
+  EXPECT_NE(o.SAVEPrivateInt(u"S", u"n", 7, u"C:\\Windows\\prova.ini"), 0);
+  EXPECT_EQ(o.LOADPrivateInt(u"S", u"n", 0, u"c:\\WINDOWS\\PROVA.ini"), 7);
+  EXPECT_EQ(ScratchPrefix::read(scratch_.driveC() / "windows" / "Prova.ini"), "[S]\r\nk=v1\r\nn=7\r\n");
+}
+
+// The 8-bit profile functions get the text in the ANSI code page, where a C1
+// character is its own byte; reading the file back turns that byte into the
+// code page's character, as on Windows.
+TEST_F(IniValues, AC1CharacterIsWrittenAsItsByteAndReadAsTheCodePagesCharacter) {
+  EXPECT_NE(o.SAVEPrivateString(u"S", u"k", u"\u0080\u009A\u20AC\u0100", ini()), 0);
+  EXPECT_EQ(file(), "[S]\r\nk=\x80\x9A\x80?\r\n");
+  EXPECT_EQ(o.LOADPrivateString(u"S", u"k", u"", ini()), u"\u20AC\u0161\u20AC?");
+}
+
 TEST_F(IniValues, AWriteThatCannotBeDoneReturnsZero) {
   EXPECT_EQ(o.SAVEPrivateString(u"S", u"k", u"v", u"C:\\manca\\a.ini"), 0);
   EXPECT_EQ(o.SAVEPrivateString(u"S", u"a=b", u"v", ini()), 0);

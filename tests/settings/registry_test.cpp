@@ -143,6 +143,29 @@ TEST_F(RegistryAccess, ValueListingsGiveNameDataAndKind) {
   EXPECT_EQ(column(english.array(), 0)[1], u"00000010 (0,000,000,016)");
 }
 
+// Binary data lists every byte in hexadecimal without its leading zero:
+// 0x10 keeps both digits, 0x0F loses its zero.
+TEST_F(RegistryAccess, BinaryListingsWriteEachByteInHex) {
+  const struct {
+    std::string bytes;
+    const char16_t* text;
+  } cases[] = {
+      {"\x10", u"10"},
+      {"\x0f", u"F"},
+      {"\xff", u"FF"},
+      {std::string("\0", 1), u"0"},
+      {"\x10\x0f\xff\x01", u"10 F FF 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toUtf8(c.text));
+    raw(u"Bin", kRegBinary, c.bytes);
+    int32_t n = 0;
+    const Variant listing = o.RegEnumValue(key_, n);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(column(listing.array(), 0), (std::vector<Text>{u"Bin", c.text, u"1"}));
+  }
+}
+
 TEST_F(RegistryAccess, SubKeyListingsAreInNameOrder) {
   EXPECT_TRUE(o.RegEnumKey(key_).isNull());
   int32_t h = 0;

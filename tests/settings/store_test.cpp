@@ -50,6 +50,11 @@ TEST_F(SettingsStore, WholeNumbersAreDwordsUnderTheStoreRoot) {
   EXPECT_EQ(o.LOADRegNumber(u"Stampa", u"Meno", 0, u"Fatture"), -5);
   EXPECT_EQ(o.LOADRegNumber(u"Stampa", u"Copie", 0, u"Fatture"), 3);
   EXPECT_EQ(o.LOADRegNumber(u"Stampa", u"Altro", 7, u"Fatture"), 7);
+  // The smallest whole number is the DWORD 0x80000000 and reads back as itself.
+  EXPECT_EQ(o.SAVERegInt(u"Stampa", u"Minimo", INT32_MIN, u"Fatture"), -1);
+  EXPECT_EQ(stored(u"Stampa", u"Minimo"), std::make_pair(uint32_t{kRegDword}, std::string("\0\0\0\x80", 4)));
+  EXPECT_EQ(o.LOADRegInt(u"Stampa", u"Minimo", 0, u"Fatture"), INT32_MIN);
+  EXPECT_EQ(o.LOADRegNumber(u"Stampa", u"Minimo", 0, u"Fatture"), -2147483648.0);
 }
 
 TEST_F(SettingsStore, TextsAndDatesAreStoredAsTexts) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "qor/cl_qor.h"
 #include "support/recording_platform.h"
@@ -71,6 +74,22 @@ TEST_F(DebugLog, TheFileIsAStemInCOrAFullPath) {
   o.Dbg_Log(Variant(u"d"), false, u"", true);  // a full path that is empty: nothing
   o.Dbg_Log(Variant(u"e"), false, u"Q:\\altro.log", true);  // a drive that is not mapped
   EXPECT_EQ(p.files().freeFile(), 1);                      // nothing left open
+}
+
+// Windows opens the log whatever the case of its name: the lines go on in
+// the file that is there, not in a second spelling of it.
+TEST_F(DebugLog, TheLogIsFoundWithoutRegardToCase) {
+  ScratchPrefix::write(scratch_.driveC() / "dllqor_dbg.log", "prima\r\n");
+  o.Dbg_Log(Variant(u"a"));
+  EXPECT_EQ(log("dllqor_dbg.log"), "prima\r\na\r\n");
+  ScratchPrefix::write(scratch_.driveC() / "Dati" / "Mio.Log", "");
+  o.Dbg_Log(Variant(u"b"), false, u"C:\\DATI\\MIO.LOG", true);
+  o.Dbg_Log(Variant(u"c"), false, u"c:\\dati\\mio.log", true);
+  EXPECT_EQ(log("Dati/Mio.Log"), "b\r\nc\r\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(scratch_.driveC())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Dati", "dllqor_dbg.log"}));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(Files, FilExistMatchesOrdinaryFilesAsTheWindowsSearch) {
       {u"C:\\Dati\\.nascosto", false, false},  // nor is a hidden file
       {u"C:\\Dati\\manca.txt", false, false},
       {u"C:\\Manca\\a.txt", false, false},
-      {u"C:\\Dati\\a.TXT", false, false},  // names are the disk's own
+      {u"C:\\Dati\\a.TXT", false, true},  // names without regard to case, as on Windows
       {u"C:\\Dati\\*.txt", false, true},
       {u"C:\\Dati\\A.TX?", false, true},  // patterns without regard to case
       {u"C:\\Dati\\*.xls", false, false},
@@ -180,6 +180,35 @@ TEST_F(Files, AppeFileRefusesToWriteOverOneOfItsInputs) {
   EXPECT_EQ(errorOf([&] { o.AppeFile(u"C:\\Dati\\a.txt", u"C:\\Dati\\due.txt", u"C:\\Dati\\*.txt"); }),
             kBadFileNameOrNumber);
   EXPECT_EQ(ScratchPrefix::read(dati_ / "a.txt"), "abc");
+}
+
+// On Windows a path reaches a file whatever the case of its letters, and a
+// new name is created as written: one file, never a second spelling of it.
+TEST_F(Files, EveryMemberFindsANameWithoutRegardToCase) {
+  ScratchPrefix::write(dati_ / "B.txt", "bi\r\n");
+  EXPECT_TRUE(o.FilExist(u"C:\\DATI\\A.TXT", true));
+  EXPECT_TRUE(o.FilExist(u"c:\\dati\\sub\\..\\leggimi"));
+
+  o.AppeFile(u"c:\\dati\\A.TXT", u"c:\\DATI\\b.TXT", u"C:\\dati\\Uscita.TXT");
+  EXPECT_TRUE(p.boxes.empty());
+  EXPECT_EQ(ScratchPrefix::read(dati_ / "Uscita.TXT"), "abc\r\nbi\r\n");
+  // Appending reaches the file there; starting afresh deletes it and makes
+  // the new one as written, as Kill and Open do on Windows.
+  o.AppeFile(u"C:\\Dati\\a.txt", u"C:\\Dati\\B.txt", u"C:\\DATI\\uscita.txt", true);
+  EXPECT_EQ(ScratchPrefix::read(dati_ / "Uscita.TXT"), "abc\r\nbi\r\nabc\r\nbi\r\n");
+  o.AppeFile(u"C:\\Dati\\a.txt", u"C:\\Dati\\B.txt", u"C:\\DATI\\USCITA.txt");
+  EXPECT_EQ(ScratchPrefix::read(dati_ / "USCITA.txt"), "abc\r\nbi\r\n");
+  EXPECT_EQ(errorOf([&] { o.AppeFile(u"C:\\Dati\\a.txt", u"C:\\Dati\\B.txt", u"c:\\dati\\A.TXT"); }),
+            kFileAlreadyOpen);
+
+  EXPECT_TRUE(o.CreateFolder(u"C:\\DATI\\SUB"));
+  EXPECT_TRUE(o.CreateFolder(u"C:\\DATI\\SUB\\Nuova"));
+  EXPECT_TRUE(fs::is_directory(dati_ / "Sub" / "Nuova"));
+  EXPECT_TRUE(o.Is_PathWritable(u"c:\\dati\\sub\\interna"));
+  EXPECT_TRUE(fs::is_empty(dati_ / "Sub" / "Interna"));
+  EXPECT_EQ(names(dati_), (std::vector<std::string>{".nascosto", "B.txt", "FATTURA.DOC", "LEGGIMI",
+                                                    "Sub", "USCITA.txt", "a.txt", "vuoto.txt"}));
+  EXPECT_EQ(names(dati_ / "Sub"), (std::vector<std::string>{"Interna", "Nuova"}));
 }
 
 class StrFile : public Files {

@@ -216,6 +216,8 @@ TEST_F(WordsTest, SplitRows) {
       {u"\rabc", 5, false, {u"", u"abc", u"", u"x", u"x"}, 2},
       {u"abcdef", 3, false, {u"abc", u"def", u"", u"x", u"x"}, 2},
       {u"abc\rdef", 3, false, {u"abc", u"def", u"", u"x", u"x"}, 2},  // break past the width
+      {u"ab\rcd", 3, false, {u"ab", u"cd", u"", u"x", u"x"}, 2},       // break at the width
+      {u"ab\rcd", -3, true, {u"ab ", u"cd ", u"", u"x", u"x"}, 2},
       {u"ab\r\r\rcd", 5, false, {u"ab", u"cd", u"", u"x", u"x"}, 2},
       // a word longer than the row is cut where the row ends
       {u"abcdefgh ij", 4, true, {u"abcd", u"efgh", u" ij", u"x", u"x"}, 3},

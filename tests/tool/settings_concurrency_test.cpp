@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -25,6 +26,12 @@ extern char** environ;
 namespace {
 
 using qor::test::ScratchPrefix;
+using Clock = std::chrono::steady_clock;
+
+// How long a batch may take to do what a test waits for: far more than the
+// slowest build needs (sanitizers included), far less than ctest's timeout,
+// so a fault that stops the writes fails here instead of hanging.
+constexpr auto kWaitBound = std::chrono::seconds(20);
 
 class SettingsConcurrency : public ::testing::Test {
  protected:
@@ -48,10 +55,24 @@ class SettingsConcurrency : public ::testing::Test {
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
-  static int wait(pid_t pid) {
+  // The batch's end; one still running at the deadline is killed, and that
+  // is a failure.
+  static int wait(pid_t pid, Clock::time_point deadline = Clock::now() + kWaitBound) {
     int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    return status;
+    while (true) {
+      const pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done != 0) {
+        EXPECT_EQ(done, pid);
+        return status;
+      }
+      if (Clock::now() >= deadline) {
+        ADD_FAILURE() << "batch " << pid << " still running after " << kWaitBound.count() << " s: killed";
+        ::kill(pid, SIGKILL);
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   // Starts `qor --batch` reading its calls from a pipe whose writing end is
   // left open in `writer`: the batch cannot end on its own, however fast the
@@ -67,8 +88,16 @@ class SettingsConcurrency : public ::testing::Test {
     const pid_t pid = spawnBatch(actions);
     ::close(fds[0]);
     // The batch reads while this writes, so a write beyond the pipe's room
-    // only waits for it.
+    // only waits for it, as long as the batch reads.
+    const Clock::time_point deadline = Clock::now() + kWaitBound;
     for (size_t done = 0; done < calls.size();) {
+      pollfd room{fds[1], POLLOUT, 0};
+      const int ready = ::poll(&room, 1, 10);
+      if (ready == 0 && Clock::now() < deadline) continue;
+      if (ready <= 0 || (room.revents & POLLOUT) == 0) {
+        ADD_FAILURE() << "the batch stopped reading its calls after " << done << " bytes";
+        break;
+      }
       const ssize_t n = ::write(fds[1], calls.data() + done, calls.size() - done);
       EXPECT_GT(n, 0);
       if (n <= 0) break;
@@ -92,6 +121,13 @@ class SettingsConcurrency : public ::testing::Test {
     return file;
   }
   std::string ini() const { return ScratchPrefix::read(scratch_.driveC() / "windows" / "condiviso.ini"); }
+  // How many lines the INI file holds past its first, whatever ends them:
+  // what the waits count, leaving the judging of the lines to iniKeys.
+  size_t iniLines() const {
+    const std::string text = ini();
+    const size_t n = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    return n > 0 ? n - 1 : 0;
+  }
 
   // The keys of the INI file, which must be "[Dati]" and key=value lines,
   // each ended by CR LF: a torn file fails here.
@@ -156,8 +192,9 @@ TEST_F(SettingsConcurrency, EightBatchesAtOnceLoseNoUpdate) {
   constexpr int kProcesses = 8, kKeys = 100;
   std::vector<pid_t> pids;
   for (int p = 0; p < kProcesses; ++p) pids.push_back(start(writeCalls("in" + std::to_string(p), p, 0, kKeys)));
+  const Clock::time_point deadline = Clock::now() + kWaitBound;
   for (pid_t pid : pids) {
-    const int status = wait(pid);
+    const int status = wait(pid, deadline);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   const std::vector<std::string> keys = iniKeys();
@@ -203,13 +240,17 @@ TEST_F(SettingsConcurrency, AProcessKilledWhileWritingLeavesWholeFiles) {
     // Killed in the middle of its writes, at a different key each round: once
     // the file holds that many of the round's 400, whatever the machine's speed.
     const size_t killAt = static_cast<size_t>(written + 20 + 60 * round);
-    for (int wait = 0; wait < 10000 && iniKeys().size() < killAt; ++wait) {
+    const Clock::time_point deadline = Clock::now() + kWaitBound;
+    bool reached = false;
+    while (!(reached = iniLines() >= killAt) && Clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ::kill(pid, SIGKILL);
     const int status = wait(pid);
     ::close(writer);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the batch ended before it was killed";
+    ASSERT_TRUE(reached) << "round " << round << ": the INI file held " << iniLines() << " lines after "
+                         << kWaitBound.count() << " s, not " << killAt;
     // The INI file is one of its versions: the first m keys, in order.
     const std::vector<std::string> keys = iniKeys();
     for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(keys[k], "p0k" + std::to_string(k));

@@ -55,14 +55,14 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"MettiInCentro ab 5", "", "  ab \n", "", 0},
       {"--regional it-IT MettiADes 12,5 6", "", "  12,5\n", "", 0},
       {"'' 1", "", "",
-       "error 438: Object doesn't support this property or method (no member ''; see qor --list)\n",
+       "qor: error 438: Object doesn't support this property or method (no member ''; see qor --list)\n",
        1},
       {"Nope", "", "",
-       "error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
+       "qor: error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
        "--list)\n",
        1},
-      {"PoniADes x -1", "", "", "error 5: Invalid procedure call or argument\n", 1},
-      {"MettiADes a b", "", "", "error 13: Type mismatch\n", 1},
+      {"PoniADes x -1", "", "", "qor: error 5: Invalid procedure call or argument\n", 1},
+      {"MettiADes a b", "", "", "qor: error 13: Type mismatch\n", 1},
       {"mettiades ab 4", "", "  ab\n", "", 0},
       // Batch: by-reference write-backs follow the regional settings.
       {"--batch --regional it-IT", "[\"MettiADes\", 12.5, 6]\n",
@@ -123,7 +123,7 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"--today 2006-13-01T00:00:00 --batch", "", "", nullptr, 2},
       {"--today 2006-12-25 --batch", "", "", nullptr, 2},
       {"--bogus", "", "", nullptr, 2},
-      {"--batch extra", "", "", nullptr, 2},
+      {"--batch extra", "", "", "qor: cannot read extra: No such file or directory\n", 1},
       {"--list MettiADes", "", "", nullptr, 2},
       {"--batch --list", "", "", nullptr, 2},
       {"--help MettiADes --batch", "", "", nullptr, 2},
@@ -131,18 +131,18 @@ TEST_F(ToolProcess, CallsAndAnswers) {
       {"--by-name MettiADes ab 4", "", "", nullptr, 2},
       {"--version", "", "qor " QOR_VERSION "\n", "", 0},
       {"--help Nope", "", "",
-       "error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
+       "qor: error 438: Object doesn't support this property or method (no member 'Nope'; see qor "
        "--list)\n",
        1},
       // Arguments that are not UTF-8 are refused, as the batch refuses them.
       {"MettiADes \"$(printf 'a\\377')\" 3", "", "",
-       "error 5: Invalid procedure call or argument (argument 1 is not valid UTF-8 at byte 2)\n",
+       "qor: error 5: Invalid procedure call or argument (argument 1 is not valid UTF-8 at byte 2)\n",
        1},
       {"MettiADes ab \"$(printf '\\300\\257')\"", "", "",
-       "error 5: Invalid procedure call or argument (argument 2 is not valid UTF-8 at byte 1)\n",
+       "qor: error 5: Invalid procedure call or argument (argument 2 is not valid UTF-8 at byte 1)\n",
        1},
       {"\"$(printf 'Metti\\355\\240\\200')\" a 3", "", "",
-       "error 5: Invalid procedure call or argument (the member name is not valid UTF-8 at byte "
+       "qor: error 5: Invalid procedure call or argument (the member name is not valid UTF-8 at byte "
        "6)\n",
        1},
       // More arguments than any member takes: each is read and goes back as
@@ -193,10 +193,10 @@ TEST_F(ToolProcess, HelpWithoutANameIsTheUsage) {
   const Outcome h = run("-h", "");
   EXPECT_EQ(h.out, help.out);
   EXPECT_EQ(h.status, 0);
-  // Without a mode the same text goes to standard error, as a usage error.
+  // Without a mode, one line on standard error says where the usage is.
   const Outcome none = run("", "");
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "qor: a mode is needed\n" + help.out);
+  EXPECT_EQ(none.err, "qor: a mode is needed; see qor --help\n");
   EXPECT_EQ(none.status, 2);
 }
 
@@ -214,6 +214,12 @@ TEST_F(ToolProcess, FailedReadsAndWritesAreStatusOne) {
       {"MettiADes ab 4", "<in >/dev/full",
        "qor: cannot write the result: No space left on device\n"},
       {"--list", "<in >/dev/full", "qor: cannot write the result: No space left on device\n"},
+      {"help reg", "<in >/dev/full", "qor: cannot write the result: No space left on device\n"},
+      {"reg --help", "<in >/dev/full", "qor reg: cannot write the result: No space left on device\n"},
+      {"reg query 'HKCU\\Environment'", "<in >/dev/full",
+       "qor reg: cannot write the result: No space left on device\n"},
+      {"reg export 'HKCU\\Environment'", "<in >/dev/full",
+       "qor reg: cannot write the result: No space left on device\n"},
   };
   for (const Io& c : cases) {
     SCOPED_TRACE(std::string(c.args) + " " + c.redirect);

@@ -3,7 +3,10 @@
 // platform (programs are recorded, not started).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "qor/cl_qor.h"
 #include "support/recording_platform.h"
@@ -93,6 +96,21 @@ TEST_F(ListExport, List2TxtKeepsTheTagAsItIsAndMayOnlyWrite) {
   ASSERT_EQ(p_.starts.size(), 1u);
   EXPECT_EQ(p_.starts[0].commandLine, command(u"NOTEPAD.EXE", u"D:\\Export\\LstArt_.TXT"));
   EXPECT_EQ(p_.starts[0].windowStyle, 2);
+}
+
+// Windows finds the folder and the file whatever the case of their names: a
+// second export replaces the file that is there.
+TEST_F(ListExport, TheFolderAndTheFileAreFoundWithoutRegardToCase) {
+  ScratchPrefix::write(prefix_.driveC() / "Export" / "lstart_.txt", "vecchio\r\n");
+  q_.List2Txt(list({u"a"}), u"*|c:\\EXPORT");
+  EXPECT_EQ(ScratchPrefix::read(prefix_.driveC() / "Export" / "lstart_.txt"), "a\r\n");
+  q_.List2TxtPth(list({u"b"}), u"|Articoli", u"C:\\export\\");
+  EXPECT_EQ(ScratchPrefix::read(prefix_.driveC() / "Export" / "LstArt_Articoli_.TXT"),
+            "Articoli\r\n========\r\nb\r\n");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(prefix_.driveC() / "Export")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"LstArt_Articoli_.TXT", "lstart_.txt"}));
 }
 
 TEST_F(ListExport, Lst2TxtWritesBesideTheLibraryAndOpensNotepad) {

@@ -247,6 +247,8 @@ class Input {
   }
 
   int error() const { return error_; }
+  // The bytes read so far.
+  uint64_t bytesRead() const { return read_; }
 
   // The next line, without its line end; kJsonPadding bytes after it may be
   // read (the line end and what follows, or zeros). Before waiting for more input, what
@@ -294,6 +296,7 @@ class Input {
       const ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - kJsonPadding - end_);
       if (n > 0) {
         end_ += static_cast<size_t>(n);
+        read_ += static_cast<uint64_t>(n);
         pad();
       } else if (n == 0) {
         eof_ = true;
@@ -337,16 +340,14 @@ class Input {
   int error_ = 0;
   detail::PodBuffer<char> buf_;
   size_t begin_ = 0, scan_ = 0, end_ = 0;
+  uint64_t read_ = 0;
   bool eof_ = false;
   Got skipping_ = Got::Line;  // else why the line being read is dropped
 };
 
-}  // namespace
-
-int runBatch(Cl_QOR& object, ToolPlatform& platform, int in, int out) {
-  Input input(in);
-  Output output(out);
-  Answerer answerer(object, platform);
+// Answers the lines of one input, each a whole: a byte order mark may begin
+// it, its last line ends with it.
+void answerAll(Input& input, Output& output, Answerer& answerer, Progress* progress, uint64_t earlier) {
   bool first = true;
   for (;;) {
     std::string_view line;
@@ -367,14 +368,42 @@ int runBatch(Cl_QOR& object, ToolPlatform& platform, int in, int out) {
     }
     first = false;
     o += '\n';
+    if (progress) progress->step(earlier + input.bytesRead());
     if (!output.spill()) break;
   }
-  if (input.error())
-    std::fprintf(stderr, "qor: cannot read the calls: %s\n", std::strerror(input.error()));
+}
+
+}  // namespace
+
+int runBatch(Cl_QOR& object, ToolPlatform& platform, int in, int out) {
+  const BatchInput input{in, {}};
+  return runBatch(object, platform, std::span(&input, 1), out, nullptr);
+}
+
+int runBatch(Cl_QOR& object, ToolPlatform& platform, std::span<const BatchInput> inputs, int out,
+             Progress* progress) {
+  Output output(out);
+  Answerer answerer(object, platform);
+  uint64_t earlier = 0;  // the bytes of the inputs already read
+  int readError = 0;
+  for (const BatchInput& from : inputs) {
+    Input input(from.fd);
+    answerAll(input, output, answerer, progress, earlier);
+    earlier += input.bytesRead();
+    if ((readError = input.error()) != 0) {
+      if (progress) progress->finish();
+      if (from.name.empty())
+        std::fprintf(stderr, "qor: cannot read the calls: %s\n", std::strerror(readError));
+      else
+        std::fprintf(stderr, "qor: cannot read %s: %s\n", from.name.c_str(), std::strerror(readError));
+    }
+    if (readError || output.failed()) break;
+  }
+  if (progress) progress->finish();
   if (!output.failed()) output.flush();
   if (output.failed())
     std::fprintf(stderr, "qor: cannot write the answers: %s\n", std::strerror(output.error()));
-  return input.error() || output.failed() ? 1 : 0;
+  return readError || output.failed() ? 1 : 0;
 }
 
 }  // namespace qor::tool

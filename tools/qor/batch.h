@@ -1,12 +1,14 @@
 // Batch mode: JSON Lines calls on standard input, one answer line each.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "collection.h"
 #include "json.h"
+#include "progress.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
 #include "tool_platform.h"
@@ -59,5 +61,17 @@ std::string answerLine(Cl_QOR& object, ToolPlatform& platform, std::string_view 
 // could not be read or the answers could not be written (said on standard
 // error).
 int runBatch(Cl_QOR& object, ToolPlatform& platform, int in = 0, int out = 1);
+
+// One input of a batch: a descriptor open for reading and the name its read
+// errors give (empty: standard input, "the calls").
+struct BatchInput {
+  int fd;
+  std::string name;
+};
+// The same over several inputs in order, each a whole (a byte order mark may
+// begin it, its last line ends with it); the first that cannot be read ends
+// the batch. `progress`, when given, is told of every answer.
+int runBatch(Cl_QOR& object, ToolPlatform& platform, std::span<const BatchInput> inputs, int out,
+             Progress* progress);
 
 }  // namespace qor::tool

@@ -1,5 +1,10 @@
 // qor: calls the members of Cl_QOR by name from the shell, one call from the
-// command line or many as JSON Lines on standard input.
+// command line or many as JSON Lines from files or standard input.
+#include <fcntl.h>
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -8,11 +13,14 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch.h"
+#include "options.h"
+#include "progress.h"
 #include "qor/cl_qor.h"
 #include "qor/dispatch.h"
 #include "qor/version.h"
@@ -26,19 +34,9 @@ using namespace qor;
 
 constexpr int kUsage = 2;
 
-constexpr const char* kUsageText =
-    "usage: qor [--regional NAME[;FIELD=VALUE...]] [--today YYYY-MM-DDTHH:MM:SS] MODE\n"
-    "  NAME [ARG...]     call one member, each ARG a text; print the result\n"
-    "  --batch           JSON Lines calls [\"Name\", arg, ...] on standard input\n"
-    "  --list            every member with its signature, in interface order\n"
-    "  --list --by-name  the same, sorted by name\n"
-    "  --help NAME       the signature of one member and what it does\n"
-    "  --help, -h        this text\n"
-    "  --version         the version of qor\n"
-    "  reg ...           the prefix's registry (qor reg alone for its usage)\n";
-
+// A usage error: one line, and where the usage is.
 int usage(const std::string& problem) {
-  std::fprintf(stderr, "qor: %s\n%s", problem.c_str(), kUsageText);
+  std::fprintf(stderr, "qor: %s; see qor --help\n", problem.c_str());
   return kUsage;
 }
 
@@ -50,7 +48,7 @@ int finish() {
 }
 
 int automationFailure(const AutomationError& e, const std::string& detail = {}) {
-  std::fprintf(stderr, "error %d: %s%s\n", static_cast<int>(e.number()), e.what(),
+  std::fprintf(stderr, "qor: error %d: %s%s\n", static_cast<int>(e.number()), e.what(),
                detail.empty() ? "" : (" (" + detail + ")").c_str());
   return 1;
 }
@@ -105,7 +103,7 @@ int callOne(Cl_QOR& object, std::string_view name, const std::vector<std::string
     return automationFailure(AutomationError(kOutOfMemory));
   } catch (const std::exception& e) {
     // A fault of the library, not of the call.
-    std::fprintf(stderr, "error 51: Internal error: %s\n", e.what());
+    std::fprintf(stderr, "qor: error 51: Internal error: %s\n", e.what());
     return 1;
   }
   return finish();
@@ -123,7 +121,13 @@ int list(bool byName) {
   return finish();
 }
 
+// A member's signature and what it does; "reg" and "batch" are the usage of
+// those modes.
 int help(std::string_view name) {
+  if (name == "reg" || name == "batch") {
+    std::fputs((name == "reg" ? tool::regUsageText() : tool::batchUsageText()).c_str(), stdout);
+    return finish();
+  }
   if (const auto bad = notUtf8(name, {}))
     return automationFailure(AutomationError(kInvalidCall), *bad);
   const dispatch::Member* m = dispatch::find(fromUtf8(name));
@@ -138,63 +142,121 @@ int help(std::string_view name) {
   return finish();
 }
 
+// The files of a batch opened before any call, so that a name that cannot be
+// read stops the batch before it answers anything; "-" is standard input.
+struct BatchFiles {
+  std::vector<tool::BatchInput> inputs;
+  bool regular = true;  // every input a regular file
+  uint64_t bytes = 0;   // their sizes
+
+  ~BatchFiles() {
+    for (const auto& in : inputs)
+      if (in.fd != 0) ::close(in.fd);
+  }
+
+  // 0, or the exit status of a file that cannot be opened (said).
+  int open(const std::vector<std::string_view>& names) {
+    const std::vector<std::string_view> all = names.empty() ? std::vector<std::string_view>{"-"} : names;
+    for (std::string_view n : all) {
+      const std::string name(n);
+      const int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        std::fprintf(stderr, "qor: cannot read %s: %s\n", name.c_str(), std::strerror(errno));
+        return 1;
+      }
+      inputs.push_back({fd, name == "-" ? std::string() : name});
+      struct stat st{};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes += static_cast<uint64_t>(st.st_size);
+      } else {
+        regular = false;
+      }
+    }
+    return 0;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "reg") return tool::regCommand(argc - 2, argv + 2);
-  const std::vector<std::string_view> argvs(argv + 1, argv + argc);
-  // The options may stand on either side of the mode; in a single call
-  // everything after the member's name is an argument.
-  enum class Mode { None, Call, Batch, List, Help, Usage, Version } mode = Mode::None;
-  std::string_view name;
-  std::vector<std::string_view> callArgs;
+  // Options as getopt_long takes them ("--regional=it-IT" or "--regional
+  // it-IT", "--" last), in its "+" mode: they end at the first word that is
+  // not one, so that everything after a member's name is an argument of the
+  // call, "-5" too.
+  enum class Mode { None, Call, Batch, List, Help, Version } mode = Mode::None;
   std::optional<double> today;
   bool regionalGiven = false;
   bool byName = false;
-  for (size_t i = 0; i < argvs.size(); ++i) {
-    const std::string_view a = argvs[i];
-    auto value = [&]() -> std::optional<std::string_view> {
-      if (i + 1 >= argvs.size()) return std::nullopt;
-      return argvs[++i];
-    };
-    auto setMode = [&](Mode m) {
-      if (mode != Mode::None) return false;
-      mode = m;
-      return true;
-    };
-    if (a == "--regional") {
-      const auto v = value();
-      if (!v) return usage("--regional needs a name");
-      std::string problem;
-      const std::optional<Regional> settings = parseRegional(*v, &problem);
-      if (!settings) return usage("--regional: " + problem);
-      setRegional(*settings);
-      regionalGiven = true;
-    } else if (a == "--today") {
-      const auto v = value();
-      if (v) today = tool::isoSerial(*v);
-      if (!v || !today || v->size() != 19)
-        return usage("--today needs a date and time as YYYY-MM-DDTHH:MM:SS");
-    } else if (a == "--batch" || a == "--list" || a == "--version") {
-      const Mode m = a == "--batch" ? Mode::Batch : a == "--list" ? Mode::List : Mode::Version;
-      if (!setMode(m)) return usage("one mode only");
-    } else if (a == "--by-name") {
-      byName = true;
-    } else if (a == "--help" || a == "-h") {
-      // With a member's name, that member; alone, the usage.
-      const bool named = i + 1 < argvs.size() && !argvs[i + 1].starts_with("-");
-      if (!setMode(named ? Mode::Help : Mode::Usage)) return usage("one mode only");
-      if (named) name = *value();
-    } else if (a.starts_with("-")) {
-      return usage("unknown option '" + std::string(a) + "'");
+  tool::ProgressMode progress = tool::ProgressMode::Auto;
+  auto setMode = [&](Mode m) {
+    if (mode != Mode::None) return false;
+    mode = m;
+    return true;
+  };
+  std::string shortOptions;
+  const std::vector<option> longOptions = tool::longOptions(tool::toolOptions(), shortOptions);
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1;) {
+    switch (c) {
+      case tool::kOptRegional: {
+        std::string problem;
+        const std::optional<Regional> settings = parseRegional(optarg, &problem);
+        if (!settings) return usage("--regional: " + problem);
+        setRegional(*settings);
+        regionalGiven = true;
+        break;
+      }
+      case tool::kOptToday:
+        today = tool::isoSerial(optarg);
+        if (!today || std::strlen(optarg) != 19)
+          return usage("--today needs a date and time as YYYY-MM-DDTHH:MM:SS");
+        break;
+      case tool::kOptBatch:
+      case tool::kOptList:
+      case tool::kOptVersion:
+      case tool::kOptHelp:
+        if (!setMode(c == tool::kOptBatch  ? Mode::Batch
+                     : c == tool::kOptList ? Mode::List
+                     : c == tool::kOptHelp ? Mode::Help
+                                           : Mode::Version))
+          return usage("one mode only");
+        break;
+      case tool::kOptByName:
+        byName = true;
+        break;
+      case tool::kOptProgress:
+      case tool::kOptNoProgress:
+        progress = c == tool::kOptProgress ? tool::ProgressMode::On : tool::ProgressMode::Off;
+        break;
+      case ':':
+        return usage(optopt == tool::kOptRegional ? "--regional needs a name"
+                                                  : "--today needs a date and time as YYYY-MM-DDTHH:MM:SS");
+      default:
+        return usage(tool::refusedOption(argc, argv, tool::toolOptions()));
+    }
+  }
+  std::vector<std::string_view> words(argv + optind, argv + argc);
+  std::string_view name;
+  bool named = false;  // help with a name
+  if (mode == Mode::None) {
+    if (words.empty()) return usage("a mode is needed");
+    if (words[0] == "reg") return tool::regCommand(argc - optind, argv + optind, progress);
+    if (words[0] == "help") {
+      mode = Mode::Help;
+      words.erase(words.begin());
     } else {
-      if (!setMode(Mode::Call)) return usage("unexpected '" + std::string(a) + "'");
-      name = a;
-      callArgs.assign(argvs.begin() + static_cast<std::ptrdiff_t>(i) + 1, argvs.end());
-      break;
+      mode = Mode::Call;
+      name = words[0];
+      words.erase(words.begin());
     }
   }
   if (byName && mode != Mode::List) return usage("--by-name goes with --list");
+  if (mode == Mode::Help) {
+    if (words.size() > 1) return usage("help takes one name, not '" + std::string(words[1]) + "'");
+    if (!words.empty()) name = words[0], named = true;
+  } else if (!words.empty() && mode != Mode::Call && mode != Mode::Batch) {
+    return usage("unexpected '" + std::string(words[0]) + "'");
+  }
 
   // Settings from the environment that cannot be read stop the tool before
   // any call (the library would refuse every conversion with error 5).
@@ -208,29 +270,38 @@ int main(int argc, char** argv) {
 
   switch (mode) {
     case Mode::None:
-      return usage("a mode is needed");
-    case Mode::Usage:
-      std::fputs(kUsageText, stdout);
-      return finish();
+    case Mode::Call:
+    case Mode::Batch:
+      break;
     case Mode::Version:
       std::fputs("qor " QOR_VERSION "\n", stdout);
       return finish();
     case Mode::List:
       return list(byName);
     case Mode::Help:
+      if (!named) {
+        std::fputs(tool::usageText().c_str(), stdout);
+        return finish();
+      }
       return help(name);
-    case Mode::Call:
-    case Mode::Batch:
-      break;
   }
 
   const bool batch = mode == Mode::Batch;
+  BatchFiles files;
+  if (batch) {
+    if (const int status = files.open(words)) return status;
+  }
   tool::ToolPlatform platform(batch, today);
   setCurrentPlatform(&platform);
   int status;
   {
     Cl_QOR object(platform);
-    status = batch ? tool::runBatch(object, platform) : callOne(object, name, callArgs);
+    if (batch) {
+      tool::Progress line(progress, files.regular, files.bytes, "qor", "lines");
+      status = tool::runBatch(object, platform, files.inputs, 1, line.active() ? &line : nullptr);
+    } else {
+      status = callOne(object, name, words);
+    }
   }
   setCurrentPlatform(nullptr);
   return status;

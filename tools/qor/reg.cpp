@@ -1,4 +1,5 @@
-// qor reg import FILE | export [--regedit4] KEY [FILE] | query KEY [VALUE]
+// qor reg import [--progress|--no-progress] FILE | export [--regedit4] KEY [FILE]
+//         | query KEY [VALUE]
 //
 // Moves settings between a Windows machine and the prefix (.reg files in the
 // "Windows Registry Editor Version 5.00" and "REGEDIT4" forms) and shows what
@@ -6,13 +7,20 @@
 // they are.
 #include "reg.h"
 
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "options.h"
+#include "progress.h"
 #include "qor/platform.h"
 #include "qor/reg_file.h"
 
@@ -23,15 +31,9 @@ namespace {
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
+// A usage error: one line, and where the usage is.
 int usage(const std::string& problem) {
-  if (!problem.empty()) std::fprintf(stderr, "qor reg: %s\n", problem.c_str());
-  std::fputs(
-      "usage: qor reg import FILE                    apply a .reg file to the prefix's registry\n"
-      "       qor reg export [--regedit4] KEY [FILE]  write KEY and everything under it as a .reg\n"
-      "                                              file (UTF-16; to standard output in UTF-8)\n"
-      "       qor reg query KEY [VALUE]              show the values and sub-keys of KEY, or one value\n"
-      "KEY is a full path: HKEY_LOCAL_MACHINE\\SOFTWARE\\... (or HKLM, HKCU, HKCR, HKU, HKCC).\n",
-      stderr);
+  std::fprintf(stderr, "qor reg: %s; see qor reg --help\n", problem.c_str());
   return kUsage;
 }
 
@@ -42,28 +44,33 @@ int failure(const std::string& what) {
 
 void writeOut(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
-int importFile(Registry& registry, const char* file) {
+// Standard output, checked: what could not be written is a failure, said.
+int written() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  return failure(std::string("cannot write the result: ") + std::strerror(errno));
+}
+
+int importFile(Registry& registry, const char* file, ProgressMode mode) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return failure(std::string("cannot read ") + file);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  struct stat st{};
+  const bool regular = ::stat(file, &st) == 0 && S_ISREG(st.st_mode);
+  // The percent is of the file's changes applied, standing for its bytes.
+  Progress progress(mode, regular, bytes.size(), "qor reg", "keys");
+  RegImportObserver observer;
+  if (progress.active())
+    observer = [&](size_t, size_t applied, size_t changes) { progress.step(bytes.size() * applied / changes); };
   try {
-    importRegFile(registry, bytes);
+    importRegFile(registry, bytes, observer);
   } catch (const RegFileError& e) {
+    progress.finish();
     return failure(std::string(file) + ":" + std::to_string(e.line()) + ": " + e.what());
   }
   return 0;
 }
 
-int exportKey(Registry& registry, const std::vector<std::string_view>& args) {
-  RegFileFormat format = RegFileFormat::Version5;
-  std::vector<std::string_view> rest;
-  for (std::string_view a : args) {
-    if (a == "--regedit4") {
-      format = RegFileFormat::Regedit4;
-    } else {
-      rest.push_back(a);
-    }
-  }
+int exportKey(Registry& registry, const std::vector<std::string_view>& rest, RegFileFormat format) {
   if (rest.empty() || rest.size() > 2) return usage("export takes KEY and optionally FILE");
   const Text key = fromUtf8(rest[0]);
   Text text;
@@ -74,7 +81,7 @@ int exportKey(Registry& registry, const std::vector<std::string_view>& args) {
   }
   if (rest.size() == 1) {
     writeOut(toUtf8(text));
-    return std::ferror(stdout) ? kFailure : 0;
+    return written();
   }
   const std::string file(rest[1]);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -171,25 +178,71 @@ int query(Registry& registry, const std::vector<std::string_view>& args) {
     }
   }
   registry.closeKey(h);
-  if (status == 0) writeOut(out);
-  return status;
+  if (status != 0) return status;
+  writeOut(out);
+  return written();
 }
 
 }  // namespace
 
-int regCommand(int argc, char** argv) {
-  if (argc < 1) return usage("");
-  const std::string_view what = argv[0];
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+int regCommand(int argc, char** argv, ProgressMode progress) {
+  // The words before the command, in getopt_long's "+" mode; then the
+  // command's own, where an option may stand among the arguments
+  // ("export KEY --regedit4") and "--" ends them.
+  std::string shortOptions;
+  const std::vector<option> longOptions = tool::longOptions(regOptions(), shortOptions);
+  RegFileFormat format = RegFileFormat::Version5;
+  std::string_view what;
+  std::vector<std::string_view> args;
+  // The options only one command takes, when given.
+  bool regedit4 = false;
+  std::string_view progressOption;
+  opterr = 0;
+  optind = 0;  // a fresh scan, whatever parsed before
+  for (int round = 0; round < 2; ++round) {
+    const char* options = round == 0 ? shortOptions.c_str() : shortOptions.c_str() + 1;
+    for (int c; (c = getopt_long(argc, argv, options, longOptions.data(), nullptr)) != -1;) {
+      switch (c) {
+        case kOptHelp:
+          std::fputs(regUsageText().c_str(), stdout);
+          return written();
+        case kOptRegedit4:
+          format = RegFileFormat::Regedit4;
+          regedit4 = true;
+          break;
+        case kOptProgress:
+        case kOptNoProgress:
+          progress = c == kOptProgress ? ProgressMode::On : ProgressMode::Off;
+          progressOption = c == kOptProgress ? "--progress" : "--no-progress";
+          break;
+        default:
+          return usage(refusedOption(argc, argv, regOptions()));
+      }
+    }
+    if (round == 0) {
+      if (optind >= argc) return usage("a command is needed");
+      what = argv[optind];
+      // The command's words as a list of their own, its name first.
+      argc -= optind;
+      argv += optind;
+      optind = 0;
+    } else {
+      args.assign(argv + optind, argv + argc);
+    }
+  }
+  const bool import = what == "import", exporting = what == "export";
+  if (!import && !exporting && what != "query")
+    return usage("unknown command '" + std::string(what) + "'");
+  if (regedit4 && !exporting) return usage("--regedit4 goes with export");
+  if (!progressOption.empty() && !import) return usage(std::string(progressOption) + " goes with import");
   LinuxPlatform platform;
   Registry& registry = platform.registry();
-  if (what == "import") {
+  if (import) {
     if (args.size() != 1) return usage("import takes one FILE");
-    return importFile(registry, argv[1]);
+    return importFile(registry, std::string(args[0]).c_str(), progress);
   }
-  if (what == "export") return exportKey(registry, args);
-  if (what == "query") return query(registry, args);
-  return usage("unknown command '" + std::string(what) + "'");
+  if (exporting) return exportKey(registry, args, format);
+  return query(registry, args);
 }
 
 }  // namespace qor::tool
