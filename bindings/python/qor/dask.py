@@ -87,7 +87,7 @@ def parse(argv):
     p.add_argument("--workers", type=int, default=4, metavar="N",
                    help="the workers of the LocalCluster made without --scheduler (default 4)")
     p.add_argument("--partition-lines", type=int, metavar="K",
-                   help="lines a partition holds (default: two partitions a worker, cut by size at line ends)")
+                   help="lines a partition holds (default: four partitions a worker, cut by size at line ends)")
     p.add_argument("--regional", metavar="TEXT", help="as qor --regional")
     p.add_argument("--today", metavar="YYYY-MM-DDTHH:MM:SS", help="as qor --today")
     a = p.parse_args(argv)
@@ -121,7 +121,7 @@ def run(a, client=None):
         if a.partition_lines:
             starts = bounds_by_lines(in_path, a.partition_lines)
         else:
-            starts = bounds_by_size(in_path, workers * 2)
+            starts = bounds_by_size(in_path, workers * 4)
         folder, name = os.path.split(out_path)
         parts = [os.path.join(folder, f".{name}.{os.getpid()}.{i}") for i in range(len(starts) - 1)]
         futures = [client.submit(answer_partition, in_path, starts[i], starts[i + 1], i == 0, parts[i],
