@@ -55,7 +55,9 @@ QOR_C_API void qor_string_free(char* s);
 QOR_C_API int qor_set_regional(const char* text);
 /* As the tool's --today: "YYYY-MM-DDTHH:MM:SS" pins the clock the members
    read; NULL for the real clock. 0, or -1 with a text that is not such a
-   date (the clock is then unchanged). */
+   date (the clock is then unchanged). Pinning installs the library's Linux
+   platform, with that clock, as the process's current one (in place of one
+   a C++ host installed). */
 QOR_C_API int qor_set_today(const char* iso);
 
 /* ------------------------------------------------------------ typed calls */
