@@ -157,7 +157,8 @@ QOR_C_API void qor_value_clear(qor_value* value);
    others are left as they were, bit for bit. Texts in the result are UTF-8
    (qor_call) or UTF-16 (qor_call16); a write-back keeps the form the
    argument was given in. An item of a Col_QOR, a Cl_QOR, comes as an object
-   whose callbacks reach its members by name. Errors besides the member's
+   whose callbacks reach its members by name; it runs on its Col_QOR's
+   platform, so it is used while that object lives. Errors besides the member's
    own: 438 unknown name, 449 a required argument missing, 450 too many
    arguments, 13, 6 and 94 for arguments that do not convert, 5 for a value
    that is not valid (an unknown kind, a text that is not UTF-8), 7 out of

@@ -158,6 +158,10 @@ def test_the_collection(q):
     assert e.value.number == 457
     c.Remove(1)
     assert c.NewEnum == [b]
+    # An item handed to another object outlives its collection.
+    q.DlF_DatMask = b
+    del a, b, c
+    assert q.DlF_DatMask.MettiADes("ab", 5) == "   ab"
 
 
 def test_regional_settings_and_today():

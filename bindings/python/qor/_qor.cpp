@@ -169,15 +169,24 @@ extern PyTypeObject ClQorType;
 extern PyTypeObject ColQorType;
 extern PyTypeObject BagType;
 
+// A Cl_QOR handed to the library (as DlF_DatMask, say) keeps the platform it
+// runs on alive with it.
+class KeptItem : public dispatch::UtilityObject {
+ public:
+  KeptItem(std::shared_ptr<Cl_QOR> object, std::shared_ptr<Holder> holder)
+      : UtilityObject(std::move(object)), holder(std::move(holder)) {}
+  std::shared_ptr<Holder> holder;
+};
+
 // The platform of the call being made: the items a collection answers run on
 // it. Calls are made holding the interpreter, so one at a time.
 std::shared_ptr<Holder>* currentHolder = nullptr;
 
-PyObject* wrapItem(std::shared_ptr<Cl_QOR> item) {
+PyObject* wrapItem(std::shared_ptr<Cl_QOR> item, std::shared_ptr<Holder> holder) {
   auto* o = PyObject_New(ClQorObject, &ClQorType);
   if (!o) return nullptr;
   new (&o->object) std::shared_ptr<Cl_QOR>(std::move(item));
-  new (&o->holder) std::shared_ptr<Holder>(currentHolder ? *currentHolder : nullptr);
+  new (&o->holder) std::shared_ptr<Holder>(std::move(holder));
   o->bound = nullptr;
   return reinterpret_cast<PyObject*>(o);
 }
@@ -459,10 +468,10 @@ bool fromPy(PyObject* o, Variant& out) {
   if (PyLong_Check(o)) return intInto(o, out);
   if (PyFloat_Check(o)) return out = Variant(PyFloat_AsDouble(o)), true;
   if (t == &BagType) return out = Variant(Variant::Object(reinterpret_cast<BagObject*>(o)->bag)), true;
-  if (t == &ClQorType)
-    return out = Variant(Variant::Object(std::make_shared<dispatch::UtilityObject>(
-               reinterpret_cast<ClQorObject*>(o)->object))),
-           true;
+  if (t == &ClQorType) {
+    auto* q = reinterpret_cast<ClQorObject*>(o);
+    return out = Variant(Variant::Object(std::make_shared<KeptItem>(q->object, q->holder))), true;
+  }
   if (PyObject_IsInstance(o, py.Error) == 1) {
     PyObject* n = PyObject_GetAttr(o, sNumber);
     if (!n) return false;
@@ -548,7 +557,9 @@ PyObject* toPy(const Variant& v) {
     if (!*o) return Py_NewRef(py.Nothing);
     if (const auto* h = dynamic_cast<const PyHost*>(o->get())) return Py_NewRef(h->object());
     if (auto bag = std::dynamic_pointer_cast<PropertyBag>(*o)) return wrapBag(std::move(bag));
-    if (auto item = dispatch::utilityObjectOf(v)) return wrapItem(std::move(item));
+    if (const auto* kept = dynamic_cast<const KeptItem*>(o->get())) return wrapItem(kept->object(), kept->holder);
+    // An item a collection answered runs on the collection's platform.
+    if (auto item = dispatch::utilityObjectOf(v)) return wrapItem(std::move(item), currentHolder ? *currentHolder : nullptr);
     PyErr_SetString(PyExc_TypeError, "an object of the library that Python cannot hold");
     return nullptr;
   }
