@@ -50,14 +50,17 @@ QOR_API double serialFromParts(int year, int month, int day, int hour, int minut
 // The locale date reader: a date, a time of day, or a date and a time, as
 // the automation runtime reads what users type. Day, month and year stand in
 // the locale's order, or in the first other order that gives a real date
-// ("12/25/2006" under day-month-year settings); separated by "/", "-", ".",
-// ",", blanks or the locale's date separator; the month may be a name or its
-// abbreviation in the locale's language, a weekday name is passed over; a
-// day and month without a year are in the current year (asked of the clock),
-// a month and a four-digit year mean its first day. Two-digit years fall in
+// ("12/25/2006" under day-month-year settings); separated by "/", "-", ",",
+// blanks (the ideographic space among them) or the locale's date separator;
+// the month may be a name or its abbreviation in the locale's language, a
+// weekday name is passed over; a day and month without a year are in the
+// current year (asked of the clock), a month and a number that cannot be a
+// day of it mean the first day of that year's month. Two-digit years fall in
 // the hundred years ending with Regional::twoDigitYearMax. The time is hours,
-// minutes and seconds joined by ":" or the locale's time separator, or an
-// hour, with "am"/"pm" ("a"/"p", or the locale's markers) after it. Impossible
+// minutes and seconds joined by ":", the locale's time separator or "." (when
+// "." is not the locale's date separator: "1.5.2" is 01:05:02), or an hour,
+// with "am"/"pm" ("a"/"p", or the locale's markers) after it, which an hour
+// past 12 ignores; one time at most, before or after the date. Impossible
 // dates (31/02/2006, 45/12/2006) and times (24:00, 12:60) are refused: false,
 // and serial unchanged.
 QOR_API bool readDate(TextView text, double& serial, SystemServices& clock, const Regional& r = regional());

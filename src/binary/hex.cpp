@@ -198,9 +198,14 @@ Text Cl_QOR::Int2Bin(ByRef<Variant> valore) {
 Text Cl_QOR::Cv_BaseA10(const Text& Num, const Variant& Base, const Text& Cifre) {
   TextView digits = Cifre;
   if (Cifre.empty()) {
-    const int32_t count = toLong(Base);
-    if (count < 0) raise(kInvalidCall);  // Left of a negative length
-    digits = kBaseDigits.substr(0, static_cast<size_t>(count));
+    // The first Base characters of the alphabet; a base past 62 takes the
+    // whole alphabet, also one past the range of the count Left would take.
+    digits = kBaseDigits;
+    if (!(toDouble(Base) > 62)) {
+      const int32_t count = toLong(Base);
+      if (count < 0) raise(kInvalidCall);  // Left of a negative length
+      digits = kBaseDigits.substr(0, static_cast<size_t>(count));
+    }
   }
   double value = 0;
   if (!Num.empty()) {

@@ -47,8 +47,6 @@ constexpr MonthWord kMonthWords[] = {
     {12, u"DICEMBRE"}, {12, u"DIC"},      {12, u"DECEMBER"}, {12, u"DEC"},
 };
 
-int monthOf(double serial) { return partsFromSerial(serial).month; }
-
 // The mask's text from position `from` on, after a new beginning.
 Text withHead(const char16_t* head, TextView mask, size_t from) {
   Text r(head);
@@ -65,28 +63,30 @@ Text Cl_QOR::IniAnno(const Variant& Data) { return withHead(u"01/01", Date2Mask(
 Text Cl_QOR::FinAnno(const Variant& Data) { return withHead(u"31/12", Date2Mask(Data), 6); }
 
 Text Cl_QOR::FinMese(const Variant& Data) {
-  // 35 days after the first always land in the next month; the day before
-  // its first is the last of this one.
+  // The day before the first of the next month (reached as 35 days after
+  // this first, back to its month's first) is the last of this month, at
+  // the time of day the first's text carries; counted at once here, so the
+  // last month of 9999, which has no next, has its last day too.
   const double first = dates::readOrMismatch(IniMese(Data), platform());
-  const Text next = IniMese(Variant::date(dates::plusDays(first, 35)));
-  return dateText(dates::plusDays(dates::readOrMismatch(next, platform()), -1));
+  const DateParts p = partsFromSerial(first);
+  return dateText(dates::plusDays(first, daysInMonth(p.year, p.month) - p.day));
 }
 
 bool Cl_QOR::IsFineMese(const Variant& Giorno) {
   const auto d = dates::dateOf(Giorno, platform());
-  return d && partsFromSerial(dates::plusDays(*d, 1)).day == 1;
+  return d && dates::isLastOfMonth(*d);
 }
 
 bool Cl_QOR::Is_FineMese(ByRef<DateValue> Gior) {
   DateValue& g = Gior.get();
   if (g.serial == 0) g.serial = platform().now();
-  return monthOf(g.serial) != monthOf(dates::plusDays(g.serial, 1));
+  return dates::isLastOfMonth(g.serial);  // its month differs from the next day's
 }
 
 bool Cl_QOR::Is_IniMese(ByRef<DateValue> Gior) {
   DateValue& g = Gior.get();
   if (g.serial == 0) g.serial = platform().now();
-  return monthOf(g.serial) != monthOf(dates::plusDays(g.serial, -1));
+  return dates::isFirstOfMonth(g.serial);  // its month differs from the day before's
 }
 
 // ------------------------------------------------------------------ months
@@ -114,7 +114,7 @@ Text Cl_QOR::AddMesi(const Variant& Data, int16_t N_Mesi) {
 }
 
 int32_t Cl_QOR::ContaMesi(DateValue Dat_Ini, DateValue Dat_Fin) {
-  if (Dat_Fin.serial < Dat_Ini.serial) return 0;
+  if (daysBetween(Dat_Ini.serial, Dat_Fin.serial) < 0) return 0;
   if (!isDateSerial(Dat_Ini.serial) || !isDateSerial(Dat_Fin.serial)) raise(kInvalidCall);
   // Stepping with AddMesi from the first of the first month, a month at a
   // time while on or before the first of the last, counts the months from
@@ -126,7 +126,7 @@ int32_t Cl_QOR::ContaMesi(DateValue Dat_Ini, DateValue Dat_Fin) {
 
 int16_t Cl_QOR::GiorniAFineMese(DateValue Oggi) {
   const double last = dates::readOrMismatch(FinMese(Variant::date(Oggi.serial)), platform());
-  return roundToInteger(last - Oggi.serial);
+  return roundToInteger(daysBetween(Oggi.serial, last));
 }
 
 int32_t Cl_QOR::Dat_Diff(const Text& Dat_Prima, const Text& Dat_Dopo) {

@@ -9,6 +9,7 @@
 #include "qor/automation.h"
 #include "qor/dates.h"
 #include "qor/platform.h"
+#include "values/calendar.h"
 
 namespace qor::dates {
 
@@ -40,12 +41,27 @@ inline std::optional<double> dateOf(const Variant& v, Platform& clock) {
   return std::nullopt;
 }
 
-// A date moved by a number of days; past the automation range it overflows,
-// as date arithmetic does.
-inline double plusDays(double serial, double days) {
-  const double r = serial + days;
+// A date moved by a number of days at the same time of day (also before 30
+// December 1899, where the serial's fraction counts the other way); past the
+// automation range it overflows, as date arithmetic does.
+inline double plusDays(double serial, int64_t days) {
+  if (!isDateSerial(serial)) raise(kOverflow);
+  const double r = addDays(serial, days);
   if (!isDateSerial(r)) raise(kOverflow);
   return r;
+}
+
+// Whether a date is the last or the first day of its month, from its own
+// parts rather than from the day after or before it, so that 31 December
+// 9999 and 1 January 100 have an answer too.
+inline bool isLastOfMonth(double serial) {
+  if (!isDateSerial(serial)) raise(kOverflow);
+  const DateParts p = partsFromSerial(serial);
+  return p.day == daysInMonth(p.year, p.month);
+}
+inline bool isFirstOfMonth(double serial) {
+  if (!isDateSerial(serial)) raise(kOverflow);
+  return partsFromSerial(serial).day == 1;
 }
 
 // A text the locale date reader must accept: type mismatch otherwise, as the

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/key_names.h"
 #include "qor/cl_qor.h"
 
 namespace qor {
@@ -51,6 +52,13 @@ Text dwordListing(const std::string& b) {
   }
   out += u')';
   return out;
+}
+
+// A listing that cannot be read whole is an error, never a column left
+// empty: out of memory (7), or a store that cannot be read (57).
+void failOnFault(int32_t status) {
+  if (status == kRegOutOfMemory) raise(kOutOfMemory);
+  if (status == kRegIoFailed) raise(kDeviceIO);
 }
 
 }  // namespace
@@ -148,19 +156,28 @@ Variant Cl_QOR::RegEnumValue(int32_t hKey, int32_t& NumValues) {
   for (uint32_t i = 0; i < n; ++i) {
     Text name;
     uint32_t kind = 0;
-    std::string stored;
+    size_t size = 0;
+    // Names and sizes first: a value too large for the buffer is never read.
+    const int32_t st = reg.enumValueInfo(hKey, i, name, kind, size);
+    failOnFault(st);
     // A value that went since the count was taken leaves its column empty.
-    if (reg.enumValue(hKey, i, name, kind, stored) != kRegOk) continue;
-    name = ansiName(name);
-    if (name.size() >= kNameBuffer) continue;
+    if (st != kRegOk) continue;
+    const Text shown = ansiName(name);
+    if (shown.size() >= kNameBuffer) continue;
     const int32_t col = static_cast<int32_t>(i);
     auto put = [&](int32_t row, Text t) {
       const int32_t at[] = {row, col};
       listing.at(at) = Variant(std::move(t));
     };
-    put(0, name);
-    const std::string bytes = ansiFromStored(kind, stored);
+    put(0, shown);
     // Data beyond the buffer is not read: the value is listed by name only.
+    const size_t ansiSize = isStringKind(kind) ? (size + 1) / 2 : size;
+    if (ansiSize == 0 || ansiSize > kDataBuffer) continue;
+    std::string stored;
+    const int32_t q = reg.queryValue(hKey, name, kind, stored);
+    failOnFault(q);
+    if (q != kRegOk) continue;
+    const std::string bytes = ansiFromStored(kind, stored);
     if (bytes.empty() || bytes.size() > kDataBuffer) continue;
     Text data;
     if (kind == kRegBinary) {
@@ -191,7 +208,9 @@ Variant Cl_QOR::RegEnumKey(int32_t hKey) {
   SafeArray listing(VarType::String, {{0, static_cast<int32_t>(n)}});
   for (uint32_t i = 0; i < n; ++i) {
     Text name;
-    if (reg.enumKey(hKey, i, name) == kRegOk) listing.at(static_cast<int32_t>(i)) = Variant(ansiName(name));
+    const int32_t st = reg.enumKey(hKey, i, name);
+    failOnFault(st);
+    if (st == kRegOk) listing.at(static_cast<int32_t>(i)) = Variant(ansiName(name));
   }
   return Variant(std::move(listing));
 }

@@ -100,6 +100,9 @@ void Cl_QOR::ApriSito(const Text& www) {
     message = GetPipeStr(w, 2, section, true);
     address = GetPipeStr(w, 3, section, true);
   }
+  // An address beginning with "-" would reach the browser as an option of
+  // its own: refused before anything is asked or started.
+  if (!address.empty() && address[0] == u'-') raise(kInvalidCall);
   const Text browser = Ext2Pgm(u"htm");
   if (message != u"*") {
     const Text question =

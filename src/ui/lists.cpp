@@ -100,7 +100,7 @@ int16_t Cl_QOR::QualeOpt(const Variant& T_Opt, ByRef<int16_t> N_Opt) {
   int16_t& n = N_Opt.get();
   if (n == 0) n = toInteger(group.get(u"Count"));
   for (int16_t i = 0; i < n; ++i)
-    if (compareValues(controls::item(group, i).get(u"Value"), Variant(true)) == Ordering::Equal)
+    if (compareValues(controls::item(group, i)->get(u"Value"), Variant(true)) == Ordering::Equal)
       return i;
   return -1;
 }
@@ -140,14 +140,18 @@ int32_t Cl_QOR::GetListWdt(const std::shared_ptr<HostObject>& Lst, int32_t Pos,
                            const Variant& F_00) {
   HostObject& list = need(Lst);
   const Text l = row(list, Pos);
-  HostObject& c =
-      isObject(F_00) ? controls::objectIn(F_00) : controls::objectOf(list, u"Container");
-  HostObject& font = controls::objectOf(c, u"Font");
+  // The container, the fonts: held here, as a host may make them anew at
+  // each reading.
+  const Variant::Object container =
+      isObject(F_00) ? Variant::Object() : controls::objectOf(list, u"Container");
+  HostObject& c = container ? *container : controls::objectIn(F_00);
+  const Variant::Object measuring = controls::objectOf(c, u"Font");
+  HostObject& font = *measuring;
   const Variant name = font.get(u"Name");
   const Variant size = font.get(u"Size");
-  HostObject& listFont = controls::objectOf(list, u"Font");
-  font.put(u"Name", listFont.get(u"Name"));
-  font.put(u"Size", listFont.get(u"Size"));
+  const Variant::Object listFont = controls::objectOf(list, u"Font");
+  font.put(u"Name", listFont->get(u"Name"));
+  font.put(u"Size", listFont->get(u"Size"));
   double w = controls::textWidth(c, l);
   if (toDouble(c.get(u"ScaleMode")) == 1) {
     const double perPixel = toDouble(platform().screen()->get(u"TwipsPerPixelX"));

@@ -36,13 +36,17 @@ void civilFromDays1970(int64_t z, int& y, int& m, int& d) {
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-// A serial day and the seconds of its time of day. Before day zero the time
-// still counts forward within its day, so it is subtracted.
+// A day and its time of day as a fraction. Before day zero the time still
+// counts forward within its day, so it is subtracted.
+double serialAt(double day, double time) { return day >= 0 ? day + time : day - time; }
+
+// A serial day and the seconds of its time of day.
 double serialOfDay(int64_t serialDay, double seconds) {
-  const auto d = static_cast<double>(serialDay);
-  const double t = seconds / kSecondsPerDay;
-  return d >= 0 ? d + t : d - t;
+  return serialAt(static_cast<double>(serialDay), seconds / kSecondsPerDay);
 }
+
+// The time of day of a serial, as a fraction of the day.
+double timeOf(double serial, double day) { return std::fabs(serial - day); }
 
 }  // namespace
 
@@ -100,6 +104,16 @@ DateParts partsFromSerial(double serial) {
 
 double serialFromDateTime(int64_t year, int month, int day, int hour, int minute, double second) {
   return serialOfDay(dayFromCivil(year, month, day), hour * 3600.0 + minute * 60.0 + second);
+}
+
+double addDays(double serial, int64_t days) {
+  const double day = std::trunc(serial);
+  return serialAt(day + static_cast<double>(days), timeOf(serial, day));
+}
+
+double daysBetween(double from, double to) {
+  const double a = std::trunc(from), b = std::trunc(to);
+  return (b - a) + (timeOf(to, b) - timeOf(from, a));
 }
 
 double serialFromParts(int year, int month, int day, int hour, int minute, double second) {

@@ -3,12 +3,14 @@
 //
 // A text is cut into items (numbers, month names, am/pm markers) with the
 // separators between them. Numbers joined by a time separator (":" always,
-// and the locale's own) are the time of day, a lone number followed by an
-// am/pm marker is an hour; the other items are the date, in the locale's
-// order when that gives a real date, else in the first other order that
-// does ("12/25/2006" under day-month-year settings is 25 December). A date
-// without a year is in the current year; two-digit years fall in the hundred
-// years that end with the regional two-digit year limit.
+// the locale's own, and "." where it is not the locale's date separator) are
+// the time of day, a lone number followed by an am/pm marker is an hour; a
+// text holds one time at most, before or after the date. The other items are
+// the date, in the locale's order when that gives a real date, else in the
+// first other order that does ("12/25/2006" under day-month-year settings is
+// 25 December). A date without a year is in the current year; two-digit
+// years fall in the hundred years that end with the regional two-digit year
+// limit.
 #include <array>
 
 #include "core/digits.h"
@@ -72,19 +74,29 @@ class Reader {
     const size_t n = t_.size();
     while (i < n) {
       const char16_t c = t_[i];
-      if (c == u' ' || c == u'\t') {
-        if (pending == Sep::None) pending = Sep::Blank;
-        ++i;
-        continue;
-      }
-      const Sep sep = separator(c);
-      if (sep != Sep::None) {
-        // One date or time separator between two items, and none first.
-        if (pending == Sep::Start || lastSeparator) return false;
-        pending = sep;
-        lastSeparator = c;
-        ++i;
-        continue;
+      if (!isDigit(c)) {  // a number starts most items: no separator tests for it
+        // The ideographic space is a blank as well (text pasted from East
+        // Asian input reads as it does on Windows).
+        if (c == u' ' || c == u'\t' || c == u'\u3000') {
+          if (pending == Sep::None) pending = Sep::Blank;
+          ++i;
+          continue;
+        }
+        // The full stop of an abbreviated month name ("dic.") is no separator.
+        if (c == u'.' && pending == Sep::None && count_ && items_[count_ - 1].kind == Kind::Month) {
+          pending = Sep::Blank;
+          ++i;
+          continue;
+        }
+        const Sep sep = separator(c);
+        if (sep != Sep::None) {
+          // One date or time separator between two items, and none first.
+          if (pending == Sep::Start || lastSeparator) return false;
+          pending = sep;
+          lastSeparator = c;
+          ++i;
+          continue;
+        }
       }
       if (count_ == kMaxItems) return false;
       Item& item = items_[count_];
@@ -117,15 +129,18 @@ class Reader {
       pending = Sep::None;
       lastSeparator = 0;
     }
-    // Nothing may trail but blanks, or the full stop of an abbreviated month.
-    if (lastSeparator && !(lastSeparator == u'.' && count_ && items_[count_ - 1].kind == Kind::Month))
-      return false;
-    return count_ > 0;
+    // Nothing may trail but blanks.
+    return !lastSeparator && count_ > 0;
   }
 
   Sep separator(char16_t c) const {
     if (c == u':' || (timeSepIsTime_ && c == r_.timeSeparator)) return Sep::Time;
-    if (c == u'/' || c == u'-' || c == u'.' || c == u',' || c == r_.dateSeparator) return Sep::Date;
+    if (c == u'/' || c == u'-' || c == u',' || c == r_.dateSeparator) return Sep::Date;
+    // A full stop that is not the locale's date separator joins the fields
+    // of a time ("1.5.2" is 01:05:02, "02.01.1970" no date), as the Windows
+    // reader has it; only the second reading of a locale whose own time
+    // separator is one takes it between the fields of a date.
+    if (c == u'.') return timeSepIsTime_ ? Sep::Time : Sep::Date;
     return Sep::None;
   }
 
@@ -171,12 +186,17 @@ class Reader {
            ++k, ++j)
         fields[k] = items_[j].value;
       if (j < count_ && items_[j].kind == Kind::Marker) {
-        if (items_[j].before == Sep::Time || fields[0] > 12) return false;
+        if (items_[j].before == Sep::Time) return false;
+        // An hour past 12 is on the 24-hour clock whatever the marker says
+        // ("13:00 AM" is 13:00); 0 PM is noon.
         if (items_[j].value == 1 && fields[0] < 12) fields[0] += 12;
         if (items_[j].value == 0 && fields[0] == 12) fields[0] = 0;
         ++j;
       }
       timeEnd = j;
+      // The time stands before or after the date, never inside it
+      // ("1 2 am 3" is no date).
+      if (timeAt != 0 && timeEnd != count_) return false;
       if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return false;
       hour = fields[0];
       minute = fields[1];
@@ -241,15 +261,18 @@ class Reader {
       d = day;
       return true;
     };
-    auto yearLike = [&](int k) { return dg[k] > 2 || v[k] > 31; };
+    // A number that cannot be a day of the month in any year is its year
+    // ("Jan 35" is January of the year 35, "30 2" February of the year 30;
+    // "29/02" in a year without that day is no date).
+    auto yearLike = [&](int k, int32_t mo) { return dg[k] > 2 || v[k] > daysInMonth(2000, mo); };
     if (month) {
       if (numbers == 1) {
-        if (!yearLike(0)) return isValidDate(currentYear(clock), month, v[0]) &&
+        if (!yearLike(0, month)) return isValidDate(currentYear(clock), month, v[0]) &&
                                  accept(currentYear(clock), month, v[0]);
         return dg[0] <= 4 && isValidDate(fullYear(v[0]), month, 1) && accept(v[0], month, 1);
       }
       if (numbers != 2) return false;
-      const int dayAt = yearLike(0) ? 1 : 0;
+      const int dayAt = yearLike(0, month) ? 1 : 0;
       const int yearAt = 1 - dayAt;
       return dg[dayAt] <= 2 && dg[yearAt] <= 4 && isValidDate(fullYear(v[yearAt]), month, v[dayAt]) &&
              accept(v[yearAt], month, v[dayAt]);
@@ -266,21 +289,22 @@ class Reader {
         const int dayAt = k, monthAt = 1 - k;
         if (dayOrMonth(dg[dayAt]) && valid(cy, v[monthAt], v[dayAt], dg[monthAt])) return accept(cy, v[monthAt], v[dayAt]);
       }
-      // A month and a year only when the year cannot be a day ("29/02" in a
-      // year without that day is no date).
+      // Else a month and a year.
       for (int monthAt : {0, 1})
-        if (yearLike(1 - monthAt) && valid(v[1 - monthAt], v[monthAt], 1, dg[monthAt]))
+        if (yearLike(1 - monthAt, v[monthAt]) && valid(v[1 - monthAt], v[monthAt], 1, dg[monthAt]))
           return accept(v[1 - monthAt], v[monthAt], 1);
       return false;
     }
-    // Three numbers: the locale's order first.
+    // Three numbers: the locale's order first; after month-day-year the
+    // Windows reader tries year-month-day before day-month-year ("14 2 3"
+    // is 3 February 2014 under en-US).
     struct Order {
       int day, month, year;
     };
     static constexpr Order kDMY{0, 1, 2}, kMDY{1, 0, 2}, kYMD{2, 1, 0};
     static constexpr std::array<Order, 3> kByLocale[] = {
         {kDMY, kMDY, kYMD},  // DMY
-        {kMDY, kDMY, kYMD},  // MDY
+        {kMDY, kYMD, kDMY},  // MDY
         {kYMD, kMDY, kDMY},  // YMD
     };
     for (const Order& o : kByLocale[static_cast<int>(r_.dateOrder)]) {

@@ -130,4 +130,30 @@ TEST(Calendar, SerialsNoDateHasAreTheFarthestDay) {
   EXPECT_EQ(partsFromSerial(std::nan("")).serialDay, 0);
 }
 
+// Before 30 December 1899 the fraction of a serial is the time of day in
+// absolute value, as Windows reads automation dates (-1.25 is 29 December
+// 1899 at 06:00): days move the day and keep the time, and the days between
+// two serials count their times that way.
+TEST(Calendar, DayArithmeticKeepsTheTimeOfDay) {
+  struct Move {
+    double serial;
+    int64_t days;
+    double out;
+  };
+  const Move moves[] = {
+      {1.25, -6, -5.25},  {-3.25, 4, 1.25},        {-1.25, 1, 0.25},  {-0.25, 1, 1.25},
+      {-1.75, 2, 1.75},   {2.75, -3, -1.75},       {39076.5, 1, 39077.5},
+      {-657434.5, 1, -657433.5},  {2958464.25, 1, 2958465.25},
+  };
+  for (const Move& m : moves) EXPECT_EQ(addDays(m.serial, m.days), m.out) << m.serial << " " << m.days;
+  struct Span {
+    double from, to, days;
+  };
+  const Span spans[] = {
+      {-1.25, 1.25, 2},  {-1.75, -1.25, -0.5}, {-1.25, -1.75, 0.5}, {39076, 39077.5, 1.5},
+      {-0.5, 0.5, 0},    {1.25, -5.25, -6},    {-2, -1, 1},
+  };
+  for (const Span& s : spans) EXPECT_EQ(daysBetween(s.from, s.to), s.days) << s.from << " " << s.to;
+}
+
 }  // namespace

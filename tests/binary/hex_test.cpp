@@ -171,6 +171,10 @@ TEST_F(HexTest, OtherBasesToBaseTen) {
       {u"101", int32_t{2}, u"", u"5"},
       {u"", int32_t{16}, u"", u"0"},
       {u"10", int32_t{100}, u"", u"100"},  // past 62 the whole alphabet
+      // ... however large the base, past the 32-bit range too
+      {u"10", 2147483648.0, u"", u"2147483648"},
+      {u"1z", 1e10, u"", u"10000000035"},
+      {u"10", u"3000000000", u"", u"3000000000"},
       {u"ba", int32_t{2}, u"ab", u"2"},    // the caller's digits
       {u"11", 2.5, u"", u"3,5"},
       {u"11", u"3", u"", u"4"},
@@ -183,6 +187,10 @@ TEST_F(HexTest, OtherBasesToBaseTen) {
   EXPECT_EQ(errorOf([&] { q.Cv_BaseA10(u"1", Variant::null()); }), kInvalidNull);
   EXPECT_EQ(errorOf([&] { q.Cv_BaseA10(u"1", Variant(u"x")); }), kTypeMismatch);
   EXPECT_EQ(errorOf([&] { q.Cv_BaseA10(u"1", int32_t{-2}); }), kInvalidCall);
+  // A count below the 32-bit range overflows, as the count of Left does.
+  EXPECT_EQ(errorOf([&] { q.Cv_BaseA10(u"1", -3e9); }), kOverflow);
+  // A base so large that its powers pass the double range overflows.
+  EXPECT_EQ(errorOf([&] { q.Cv_BaseA10(u"100", 1e200); }), kOverflow);
   EXPECT_EQ(errorOf([&] { q.Cv_BaseA10(Text(400, u'9'), int32_t{10}); }), kOverflow);
   EXPECT_EQ(q.Cv_BaseA10(u"", Variant::null(), u"01"), u"0");
 

@@ -59,7 +59,86 @@ TEST_F(DatesCalendar, MonthAndYearBoundaries) {
   EXPECT_EQ(errorOf([&] { q.FinMese(Variant(u"__/__/____")); }), 13);
   for (auto f : {&Cl_QOR::IniMese, &Cl_QOR::FinMese, &Cl_QOR::IniAnno, &Cl_QOR::FinAnno})
     EXPECT_EQ(errorOf([&] { (q.*f)(Variant::null()); }), 94);
-  EXPECT_EQ(errorOf([&] { q.FinMese(Variant(u"25/12/9999")); }), 6);
+  // December 9999 has no next month to step into; its last day is still
+  // the answer.
+  EXPECT_EQ(q.FinMese(Variant(u"25/12/9999")), u"31/12/9999");
+  EXPECT_EQ(q.FinMese(Variant(u"31/12/9999")), u"31/12/9999");
+  EXPECT_EQ(q.FinMese(Variant::date(ymd(9999, 12, 1) + hms(23, 59, 59))), u"31/12/9999 23:59:59");
+  EXPECT_EQ(q.FinMese(Variant(u"15/11/9999")), u"30/11/9999");
+}
+
+// The last month of the calendar: every member that asks for the end of a
+// month answers for December 9999, as for any other month.
+TEST_F(DatesCalendar, TheLastMonthOf9999HasAnEnd) {
+  struct Case {
+    double day;
+    bool last;
+    int16_t daysLeft;
+  };
+  const Case cases[] = {
+      {ymd(9999, 12, 1), false, 30},
+      {ymd(9999, 12, 30) + hms(12, 0, 0), false, 1},
+      {ymd(9999, 12, 31), true, 0},
+      {ymd(9999, 12, 31) + hms(23, 59, 59), true, 0},
+      {ymd(9999, 11, 30), true, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(q.IsFineMese(Variant::date(c.day)), c.last) << c.day;
+    EXPECT_EQ(q.Is_FineMese(DateValue{c.day}), c.last) << c.day;
+    EXPECT_EQ(q.GiorniAFineMese(DateValue{c.day}), c.daysLeft) << c.day;
+  }
+  EXPECT_TRUE(q.IsFineMese(Variant(u"31/12/9999")));
+  // And the first day of the calendar begins its month.
+  EXPECT_TRUE(q.Is_IniMese(DateValue{ymd(100, 1, 1)}));
+  EXPECT_FALSE(q.Is_FineMese(DateValue{ymd(100, 1, 1)}));
+  // A serial past the calendar is no day: overflow, as before.
+  EXPECT_EQ(errorOf([&] { q.Is_FineMese(DateValue{2958466.5}); }), 6);
+  EXPECT_EQ(errorOf([&] { q.IsFineMese(Variant::date(-657435.5)); }), 6);
+}
+
+// Dates before 30 December 1899 keep their time of day (the serial's
+// fraction in absolute value, as Windows reads it: -1.25 is 29/12/1899
+// 06:00) when the members move them by days or count days between them.
+TEST_F(DatesCalendar, DatesBeforeDayZeroKeepTheirTime) {
+  struct Week {
+    double day;
+    int16_t dow;
+    const char16_t *monday, *sunday;
+  };
+  const Week weeks[] = {
+      {1.25, 0, u"25/12/1899 06:00:00", u"31/12/1899 06:00:00"},   // Sunday 31/12/1899
+      {-3.25, 3, u"25/12/1899 06:00:00", u"31/12/1899 06:00:00"},  // Wednesday 27/12/1899
+      {-4.75, 2, u"25/12/1899 18:00:00", u"31/12/1899 18:00:00"},  // Tuesday 26/12/1899
+      {-6.5, 0, u"18/12/1899 12:00:00", u"24/12/1899 12:00:00"},   // Sunday 24/12/1899
+      {2.75, 1, u"01/01/1900 18:00:00", u"07/01/1900 18:00:00"},   // Monday 01/01/1900
+  };
+  for (const Week& w : weeks) {
+    EXPECT_EQ(q.DOW(Variant::date(w.day)), w.dow) << w.day;
+    EXPECT_EQ(q.Date2Lun(Variant::date(w.day)), w.monday) << w.day;
+    EXPECT_EQ(q.Date2Dom(Variant::date(w.day)), w.sunday) << w.day;
+  }
+  struct Month {
+    double day;
+    const char16_t* finMese;
+    int16_t daysLeft;
+  };
+  const Month months[] = {
+      {-1.25, u"31/12/1899 06:00:00", 2},
+      {-1.75, u"31/12/1899 18:00:00", 2},
+      {-30.5, u"30/11/1899 12:00:00", 0},
+      {-45.25, u"30/11/1899 06:00:00", 15},
+  };
+  for (const Month& m : months) {
+    EXPECT_EQ(q.FinMese(Variant::date(m.day)), m.finMese) << m.day;
+    EXPECT_EQ(q.GiorniAFineMese(DateValue{m.day}), m.daysLeft) << m.day;
+  }
+  EXPECT_TRUE(q.IsFineMese(Variant::date(-30.75)));  // 30/11/1899 18:00
+  EXPECT_TRUE(q.Is_FineMese(DateValue{-30.75}));
+  EXPECT_TRUE(q.Is_IniMese(DateValue{-29.25}));      // 01/12/1899 06:00
+  // 18:00 to 06:00 of the same day is backwards; 06:00 to 18:00 is not.
+  EXPECT_EQ(q.ContaMesi(DateValue{-1.75}, DateValue{-1.25}), 0);
+  EXPECT_EQ(q.ContaMesi(DateValue{-1.25}, DateValue{-1.75}), 1);
+  EXPECT_EQ(q.ContaMesi(DateValue{-31.25}, DateValue{0.5}), 2);
 }
 
 TEST_F(DatesCalendar, EndsAndBeginningsOfMonths) {

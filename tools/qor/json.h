@@ -125,7 +125,15 @@ constexpr uint32_t info(uint32_t kind, uint32_t n) { return kind << 29 | n; }
 }  // namespace detail
 
 class JsonDocument;
-class JsonMembers;
+class JsonValue;
+struct JsonMember;
+template <class Step>
+class JsonRange;
+namespace detail {
+struct ItemStep;
+struct MemberStep;
+}  // namespace detail
+using JsonMembers = JsonRange<detail::MemberStep>;
 
 // One value of a document: a view, valid while the document and its text live
 // and the document is not parsed again.
@@ -154,34 +162,8 @@ class JsonValue {
 
   // The items of an array, or the members of an object (each a name, a
   // string, and its value).
-  class Items {
-   public:
-    class iterator {
-     public:
-      JsonValue operator*() const { return {doc_, i_}; }
-      iterator& operator++() {
-        i_ = JsonValue(doc_, i_).after();
-        return *this;
-      }
-      bool operator!=(const iterator& o) const { return i_ != o.i_; }
-
-     private:
-      friend class Items;
-      iterator(const JsonDocument* d, uint32_t i) : doc_(d), i_(i) {}
-      const JsonDocument* doc_;
-      uint32_t i_;
-    };
-    iterator begin() const { return {doc_, first_}; }
-    iterator end() const { return {doc_, end_}; }
-
-   private:
-    friend class JsonValue;
-    Items(const JsonDocument* d, uint32_t first, uint32_t end)
-        : doc_(d), first_(first), end_(end) {}
-    const JsonDocument* doc_;
-    uint32_t first_, end_;
-  };
-  Items items() const { return {doc_, i_ + 1, detail::payload(token())}; }
+  using Items = JsonRange<detail::ItemStep>;
+  Items items() const;
   size_t size() const;
   bool empty() const { return detail::payload(token()) == i_ + 1; }
   JsonValue front() const { return {doc_, i_ + 1}; }
@@ -195,7 +177,10 @@ class JsonValue {
 
  private:
   friend class JsonDocument;
-  friend class JsonMembers;
+  friend struct detail::ItemStep;
+  friend struct detail::MemberStep;
+  template <class Step>
+  friend class JsonRange;
   JsonValue(const JsonDocument* d, uint32_t i) : doc_(d), i_(i) {}
   inline const detail::Token& token() const;
   // A string's units at d, which has room for them.
@@ -216,19 +201,36 @@ struct JsonMember {
   JsonValue value;
 };
 
-class JsonMembers {
+namespace detail {
+
+// How the two walks step: an array's items are values one after another; an
+// object's members are a name and a value, the next member after the value.
+struct ItemStep {
+  static JsonValue at(const JsonDocument* d, uint32_t i) { return {d, i}; }
+  static uint32_t next(const JsonDocument* d, uint32_t i) { return JsonValue(d, i).after(); }
+};
+struct MemberStep {
+  static JsonMember at(const JsonDocument* d, uint32_t i) { return {JsonValue(d, i), JsonValue(d, i + 1)}; }
+  static uint32_t next(const JsonDocument* d, uint32_t i) { return JsonValue(d, i + 1).after(); }
+};
+
+}  // namespace detail
+
+// The values of a list or the members of an object, from one token to another.
+template <class Step>
+class JsonRange {
  public:
   class iterator {
    public:
-    JsonMember operator*() const { return {JsonValue(doc_, i_), JsonValue(doc_, i_ + 1)}; }
+    auto operator*() const { return Step::at(doc_, i_); }
     iterator& operator++() {
-      i_ = JsonValue(doc_, i_ + 1).after();
+      i_ = Step::next(doc_, i_);
       return *this;
     }
     bool operator!=(const iterator& o) const { return i_ != o.i_; }
 
    private:
-    friend class JsonMembers;
+    friend class JsonRange;
     iterator(const JsonDocument* d, uint32_t i) : doc_(d), i_(i) {}
     const JsonDocument* doc_;
     uint32_t i_;
@@ -238,8 +240,7 @@ class JsonMembers {
 
  private:
   friend class JsonValue;
-  JsonMembers(const JsonDocument* d, uint32_t first, uint32_t end)
-      : doc_(d), first_(first), end_(end) {}
+  JsonRange(const JsonDocument* d, uint32_t first, uint32_t end) : doc_(d), first_(first), end_(end) {}
   const JsonDocument* doc_;
   uint32_t first_, end_;
 };
@@ -270,7 +271,6 @@ class JsonDocument {
 
  private:
   friend class JsonValue;
-  friend class JsonMembers;
   friend class detail::JsonReader;
   static constexpr size_t kAll = ~size_t{0};
   std::string_view text_;
@@ -282,6 +282,7 @@ class JsonDocument {
 inline JsonDocument parseJson(std::string_view text) { return JsonDocument(text); }
 
 inline const detail::Token& JsonValue::token() const { return doc_->tokens_[i_]; }
+inline JsonValue::Items JsonValue::items() const { return {doc_, i_ + 1, detail::payload(token())}; }
 inline JsonMembers JsonValue::members() const { return {doc_, i_ + 1, detail::payload(token())}; }
 
 // Appends to a string through a buffer on the stack: the many small pieces of
