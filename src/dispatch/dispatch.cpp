@@ -262,8 +262,10 @@ struct CollectionRegistry {
 
   CollectionRegistry() {
     std::vector<CollectionEntry> rows = collectionRows();
-    for (const auto& [name, id] : collectionOrder()) {
-      auto e = std::find_if(rows.begin(), rows.end(), [&](const CollectionEntry& r) { return r.name == name; });
+    for (const auto& order : collectionOrder()) {
+      const int32_t id = order.second;
+      auto e = std::find_if(rows.begin(), rows.end(),
+                            [&order](const CollectionEntry& r) { return r.name == order.first; });
       for (Param& p : e->params) {
         if (!p.optional)
           p.defaultValue = Variant::missing();
