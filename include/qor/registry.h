@@ -99,6 +99,19 @@ class QOR_API Registry {
   // Runs the calls the body makes as one transaction: all of them or, when
   // the body returns a status other than kRegOk or throws, none.
   virtual int32_t atomically(const std::function<int32_t()>& body) { return body(); }
+  // A mark of the registry's state, for what a caller keeps of it: two
+  // marks compare equal only when nothing was committed between them, here
+  // or by another process. A registry that cannot tell gives marks that never
+  // compare equal, so nothing is kept on them.
+  struct Mark {
+    int64_t others = -1;  // the commits of other connections, as the store counts them
+    uint64_t own = 0;     // the commits of this one
+    uint64_t connection = 0;  // which connection counted them
+    bool operator==(const Mark& m) const {
+      return others >= 0 && others == m.others && own == m.own && connection == m.connection;
+    }
+  };
+  virtual Mark mark() { return {}; }
 };
 
 // What the 8-bit registry functions pass. A name: each character through the

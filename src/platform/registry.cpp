@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,8 @@ namespace qor {
 namespace {
 
 constexpr int kBusyTimeoutMs = 30000;
-constexpr int32_t kFirstHandle = 0x400;         // handles are multiples of 4 from here
+constexpr int32_t kFirstHandle = 0x400;  // handles are multiples of 4 from here
+std::atomic<uint64_t> connectionsOpened{0};
 
 std::string folded(TextView name) { return toUtf8(upper(name)); }
 
@@ -228,6 +230,9 @@ struct SqliteRegistry::Impl {
   bool schema = false;     // the tables are there (statements prepared)
   int depth = 0;           // transactions open (an atomic body calls the others)
   uint64_t ownWrites = 0;  // commits of this connection, for the enumeration snapshots
+  // The connection's number among all the process opened: the counts of two
+  // connections (of one store or of two) are never compared.
+  uint64_t connection = 0;
 
   struct Statements {
     Statement begin, beginWrite, commit, rollback, dataVersion;
@@ -359,6 +364,7 @@ struct SqliteRegistry::Impl {
       disconnect();
       return st;
     }
+    connection = ++connectionsOpened;
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     // NORMAL in WAL mode keeps the database whole through a crash or a power
@@ -743,6 +749,13 @@ const std::string& SqliteRegistry::file() const { return impl_->file; }
 int32_t SqliteRegistry::atomically(const std::function<int32_t()>& body) {
   std::lock_guard lock(mutex_);
   return impl_->transaction(true, body);
+}
+
+Registry::Mark SqliteRegistry::mark() {
+  std::lock_guard lock(mutex_);
+  // A store not made yet, or one that cannot be read, tells nothing.
+  if (impl_->connect(false) != kRegOk) return {};
+  return {impl_->version(), impl_->ownWrites, impl_->connection};
 }
 
 bool SqliteRegistry::seed(std::string_view regText) {

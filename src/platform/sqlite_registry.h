@@ -41,6 +41,7 @@ class SqliteRegistry : public Registry {
                         size_t& size) override;
   int32_t deleteTree(int32_t key, TextView subKey) override;
   int32_t atomically(const std::function<int32_t()>& body) override;
+  Mark mark() override;
 
  private:
   struct Impl;

@@ -8,6 +8,7 @@
 
 #include "core/digits.h"
 #include "system/debug_log.h"
+#include "system/windows_version.h"
 #include "qor/cl_qor.h"
 #include "qor/dates.h"
 
@@ -59,8 +60,9 @@ Variant Cl_QOR::GetJXRegistryValue(int32_t KeyRoot, const Text& KeyName, const T
   log(u"===== KeyRoot    :" + longText(KeyRoot));
   log(u"===== KeyName    :" + KeyName);
   log(u"===== QueryValue :" + QueryValue);
-  log(u"===== WinBit     :" + GetWindowsBit());
-  log(u"===== WinVersion :" + GetWindowsVer());
+  const WindowsFacts facts = windowsFacts(*this);
+  log(u"===== WinBit     :" + facts.bit);
+  log(u"===== WinVersion :" + facts.version);
   Text value;
   if (!ReadRegistryValue(KeyRoot, KeyName, QueryValue, value)) value = kReadFailed;
   log(u"===== GetJXRegistryValue      :" + value);

@@ -5,8 +5,12 @@
 // came from: `qor reg import` of that machine's keys changes the answers.
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "qor/cl_qor.h"
+#include "system/windows_version.h"
 #include "text/cleaning.h"
 
 namespace qor {
@@ -163,13 +167,9 @@ Text versionName(uint32_t major, uint32_t minor, uint32_t build) {
   return name;
 }
 
-}  // namespace
-
-Text Cl_QOR::GetWindowsBit() {
-  const SettingsScope inForce(settings());
+Text readWindowsBit(Registry& reg) {
   // A 32-bit program learns from the emulation layer whether the system is
   // 64-bit; the system's processor tells the same.
-  Registry& reg = platform().registry();
   int32_t key = 0;
   if (reg.openKey(kHKeyLocalMachine, kEnvironmentKey, key) != kRegOk) return u"32bit";
   const Text arch = fact(reg, key, u"PROCESSOR_ARCHITECTURE").text;
@@ -180,9 +180,8 @@ Text Cl_QOR::GetWindowsBit() {
   return u"32bit";
 }
 
-Text Cl_QOR::GetWindowsVer() {
-  const SettingsScope inForce(settings());
-  const VersionRecord r = versionRecord(platform());
+Text windowsVersionText(Cl_QOR& o) {
+  const VersionRecord r = versionRecord(o.platform());
   Text code = NoNul(Variant(longText(r.build) + u"." + longText(r.major) + u"." + longText(r.minor) +
                             u"." + longText(r.platformId) + u"." + r.servicePack));
   Text edition;
@@ -203,7 +202,76 @@ Text Cl_QOR::GetWindowsVer() {
   };
   Variant plat(platformText);
   const int16_t fullWidth = width(full, 60), platWidth = width(plat, 12);
-  return MettiASin(full, fullWidth) + u"|" + MettiASin(plat, platWidth) + u"|Cod:" + code + u"|";
+  return o.MettiASin(full, fullWidth) + u"|" + o.MettiASin(plat, platWidth) + u"|Cod:" + code + u"|";
+}
+
+// What the version members answer, kept with the registry's mark taken
+// before it was read: the settings store's readers write both into their
+// trace on every read, and the facts seldom change. A write anywhere in the
+// registry, here or in another process, gives a new mark and a new reading.
+class KeptFacts {
+ public:
+  WindowsFacts get(Cl_QOR& o, bool bit, bool version) {
+    Registry& reg = o.platform().registry();
+    const Registry::Mark now = reg.mark();
+    WindowsFacts f;
+    {
+      std::lock_guard lock(mutex_);
+      for (const Entry& e : entries_) {
+        if (e.registry != &reg || !(e.mark == now)) continue;
+        if (bit && e.bit) {
+          f.bit = *e.bit;
+          bit = false;
+        }
+        if (version && e.version) {
+          f.version = *e.version;
+          version = false;
+        }
+      }
+    }
+    if (!bit && !version) return f;
+    if (bit) f.bit = readWindowsBit(reg);
+    if (version) f.version = windowsVersionText(o);
+    std::lock_guard lock(mutex_);
+    Entry* e = nullptr;
+    for (Entry& x : entries_)
+      if (x.registry == &reg) e = &x;
+    if (!e) e = &entries_.emplace_back(Entry{&reg, now, {}, {}});
+    if (!(e->mark == now)) *e = Entry{&reg, now, {}, {}};
+    if (bit) e->bit = f.bit;
+    if (version) e->version = f.version;
+    return f;
+  }
+
+ private:
+  struct Entry {
+    const Registry* registry;
+    Registry::Mark mark;
+    std::optional<Text> bit, version;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
+KeptFacts& keptFacts() {
+  static KeptFacts kept;
+  return kept;
+}
+
+
+
+}  // namespace
+
+WindowsFacts windowsFacts(Cl_QOR& o) { return keptFacts().get(o, true, true); }
+
+Text Cl_QOR::GetWindowsBit() {
+  const SettingsScope inForce(settings());
+  return keptFacts().get(*this, true, false).bit;
+}
+
+Text Cl_QOR::GetWindowsVer() {
+  const SettingsScope inForce(settings());
+  return keptFacts().get(*this, false, true).version;
 }
 
 }  // namespace qor

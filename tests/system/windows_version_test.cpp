@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "qor/reg_file.h"
@@ -79,6 +80,25 @@ TEST_F(WindowsVersion, TheWordSizeIsTheProcessorsOfTheSystem) {
   importRegFile(p.registry(), env + "\"PROCESSOR_ARCHITECTURE\"=\"x86\"\r\n");
   EXPECT_EQ(o.GetWindowsBit(), u"32bit");
   importRegFile(p.registry(), env + "\"PROCESSOR_ARCHITECTURE\"=-\r\n");
+  EXPECT_EQ(o.GetWindowsBit(), u"32bit");
+}
+
+// The facts are kept between reads only while the registry is unchanged:
+// another process's import is seen by the next read.
+TEST_F(WindowsVersion, AnotherProcesssChangeIsSeenAtOnce) {
+  facts("\"CurrentVersion\"=\"6.1\"\r\n\"CurrentBuildNumber\"=\"7601\"\r\n");
+  EXPECT_EQ(o.GetWindowsVer(), line("Undf:0 Windows Seven ", "7601.6.1.2.;0H0"));
+  EXPECT_EQ(o.GetWindowsVer(), line("Undf:0 Windows Seven ", "7601.6.1.2.;0H0"));
+  EXPECT_EQ(o.GetWindowsBit(), u"64bit");
+  const std::string file = (scratch_.dir() / "change.reg").string();
+  test::ScratchPrefix::write(file,
+                             "Windows Registry Editor Version 5.00\r\n"
+                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\r\n"
+                             "\"CurrentBuildNumber\"=\"7602\"\r\n"
+                             "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment]\r\n"
+                             "\"PROCESSOR_ARCHITECTURE\"=\"x86\"\r\n");
+  ASSERT_EQ(std::system(("'" QOR_TOOL_PATH "' reg import '" + file + "'").c_str()), 0);
+  EXPECT_EQ(o.GetWindowsVer(), line("Undf:0 Windows Seven ", "7602.6.1.2.;0H0"));
   EXPECT_EQ(o.GetWindowsBit(), u"32bit");
 }
 
