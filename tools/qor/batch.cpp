@@ -1,15 +1,25 @@
 #include "batch.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <thread>
 
 #include "qor/dispatch.h"
+#include "qor/regional.h"
 #include "values.h"
 
 namespace qor::tool {
@@ -49,7 +59,9 @@ void writeError(std::string& out, int32_t number, std::string_view description,
 }
 
 bool blank(std::string_view line) {
-  return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+  for (const char c : line)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
 }
 
 }  // namespace
@@ -212,9 +224,30 @@ class Output {
 
   // Sends what is waiting; false when it could not be written.
   bool flush() {
+    writeAll(buf_);
+    buf_.clear();
+    if (buf_.capacity() > kKeep) std::string().swap(buf_);
+    return !error_;
+  }
+  // Sends a full block.
+  bool spill() { return buf_.size() < kBlock || flush(); }
+  // Sends answers made elsewhere after those waiting: a large run of them
+  // straight from where it is, without a copy.
+  bool send(std::string_view answers) {
+    if (buf_.size() + answers.size() <= kBlock) {
+      buf_ += answers;
+      return spill();
+    }
+    if (!flush()) return false;
+    writeAll(answers);
+    return !error_;
+  }
+
+ private:
+  void writeAll(std::string_view s) {
     size_t done = 0;
-    while (done < buf_.size() && !error_) {
-      const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    while (done < s.size() && !error_) {
+      const ssize_t n = ::write(fd_, s.data() + done, s.size() - done);
       if (n > 0)
         done += static_cast<size_t>(n);
       else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -222,14 +255,8 @@ class Output {
       else if (n < 0 && errno != EINTR)
         error_ = errno;
     }
-    buf_.clear();
-    if (buf_.capacity() > kKeep) std::string().swap(buf_);
-    return !error_;
   }
-  // Sends a full block.
-  bool spill() { return buf_.size() < kBlock || flush(); }
 
- private:
   static constexpr size_t kBlock = 64 * 1024;
   static constexpr size_t kKeep = 16 * 1024 * 1024;
   int fd_;
@@ -252,10 +279,12 @@ class Input {
   uint64_t bytesRead() const { return read_; }
 
   // The next line, without its line end; kJsonPadding bytes after it may be
-  // read (the line end and what follows, or zeros). Before waiting for more input, what
-  // is waiting to be written goes out: an interactive host gets each answer
-  // at once, a file of calls streams at full speed.
-  Got next(std::string_view& line, Output& out) {
+  // read (the line end and what follows, or zeros). Before waiting for more
+  // input, `beforeWaiting` sends what is waiting to be written (false: it
+  // could not be): an interactive host gets each answer at once, a file of
+  // calls streams at full speed.
+  template <class BeforeWaiting>
+  Got next(std::string_view& line, BeforeWaiting&& beforeWaiting) {
     for (;;) {
       if (const void* nl = std::memchr(buf_.data() + scan_, '\n', end_ - scan_)) {
         const size_t e = static_cast<size_t>(static_cast<const char*>(nl) - buf_.data());
@@ -293,7 +322,7 @@ class Input {
           pad();
         }
       }
-      if (!ready() && !out.flush()) return Got::Failed;
+      if (!ready() && !beforeWaiting()) return Got::Failed;
       const ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - kJsonPadding - end_);
       if (n > 0) {
         end_ += static_cast<size_t>(n);
@@ -346,23 +375,277 @@ class Input {
   Got skipping_ = Got::Line;  // else why the line being read is dropped
 };
 
+// The member a line calls, when its first bytes tell it without reading the
+// line as JSON: `["Name"` with blanks around, the name plain ASCII. Anything
+// else (an escape, another form, no such member) is nullptr.
+const dispatch::Member* calledMember(std::string_view name) {
+  constexpr size_t kLongest = 64;
+  if (name.size() > kLongest) return nullptr;
+  char16_t units[kLongest];
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c >= 0x80) return nullptr;
+    units[i] = c;
+  }
+  return dispatch::find(TextView(units, name.size()));
+}
+
+// The name a line calls as it stands between its first quotes, when the line
+// begins `["` (blanks allowed around the bracket) and the name holds no
+// escape; else empty.
+std::string_view calledName(std::string_view line) {
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+  };
+  skipBlanks();
+  if (i == line.size() || line[i++] != '[') return {};
+  skipBlanks();
+  if (i == line.size() || line[i++] != '"') return {};
+  for (size_t end = i; end < line.size(); ++end) {
+    if (line[end] == '"') return line.substr(i, end - i);
+    if (line[end] == '\\') break;
+  }
+  return {};
+}
+
+// The members of the names seen last, by their bytes: most files call a few
+// members over and over, and this look-up is on the reading thread's path.
+class MemberCache {
+ public:
+  // `name` lies in a line after which kJsonPadding bytes may be read: its
+  // first eight bytes are read at once, whatever its length.
+  const dispatch::Member* find(std::string_view name) {
+    static_assert(kJsonPadding >= 8);
+    if (name.empty() || name.size() > kLongest) return nullptr;
+    uint64_t head;
+    std::memcpy(&head, name.data(), 8);
+    if (name.size() < 8) head &= (uint64_t{1} << (8 * name.size())) - 1;
+    // Two names to a set: the newer first.
+    Slot* set = sets_[((head ^ name.size()) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    for (int i = 0; i < 2; ++i)
+      if (set[i].size == name.size() && std::memcmp(set[i].name, name.data(), name.size()) == 0)
+        return set[i].member;
+    set[1] = set[0];
+    set[0].member = calledMember(name);
+    set[0].size = static_cast<uint8_t>(name.size());
+    std::memcpy(set[0].name, name.data(), name.size());
+    return set[0].member;
+  }
+
+ private:
+  static constexpr size_t kLongest = 64;
+  static constexpr unsigned kBits = 7;
+  struct Slot {
+    char name[kLongest];
+    uint8_t size = 0;  // 0: empty
+    const dispatch::Member* member = nullptr;
+  };
+  Slot sets_[1u << kBits][2];
+};
+
+// The lines whose members are pure (dispatch::Member::pure), answered on
+// worker threads, each with an object, a recording platform and an answerer
+// of its own, so that what a call shows stays in its own answer. Consecutive
+// lines go out in blocks, each answered whole by one worker, and the answers
+// are written in input order. Any other line is answered by the batch's own
+// object once every line before it is answered and written (drain), and
+// before any line after it is taken: so it is answered alone, after what
+// came before, as on one thread.
+class Lanes {
+ public:
+  Lanes(unsigned workers, std::optional<double> today) {
+    // What the workers share is made before they start: the member table,
+    // and the regional settings the process reads once (an error in them is
+    // each call's own to answer).
+    (void)heldArguments();
+    try {
+      (void)regional();
+    } catch (const std::exception&) {
+    }
+    for (unsigned i = 0; i < workers; ++i) workers_.push_back(std::make_unique<Worker>(today));
+    for (auto& w : workers_)
+      w->thread = std::thread([this, &w = *w] {
+        pthread_setname_np(pthread_self(), "qor-lane");
+        work(w);
+      });
+  }
+  ~Lanes() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    queued_.notify_all();
+    for (auto& w : workers_) w->thread.join();
+  }
+  Lanes(const Lanes&) = delete;
+  Lanes& operator=(const Lanes&) = delete;
+
+  // Takes the line for a worker when its member is pure and it is not long
+  // (a long one is answered where it was read, without a copy); false when
+  // the line is not taken. kJsonPadding bytes after the line may be read.
+  bool take(std::string_view line, Output& output) {
+    if (line.size() > kLongLine) return false;
+    const dispatch::Member* m = members_.find(calledName(line));
+    if (!m || !m->pure) return false;
+    if (!open_) open_ = fresh();
+    // The line with the byte after it, which may be read, made its line end.
+    std::string& lines = open_->lines;
+    lines.append(line.data(), line.size() + 1);
+    lines.back() = '\n';
+    open_->ends.push_back(lines.size() - 1);
+    if (open_->ends.size() >= kBlockLines || open_->lines.size() >= kBlockBytes) {
+      submit();
+      writeAnswered(output, kInFlightPerWorker * workers_.size());
+    }
+    return true;
+  }
+
+  // Every line taken answered and written, in order; false when the answers
+  // could not be written.
+  bool drain(Output& output) {
+    submit();
+    return writeAnswered(output, 0);
+  }
+
+ private:
+  static constexpr size_t kLongLine = 64 * 1024;
+  static constexpr size_t kBlockLines = 1024;
+  static constexpr size_t kBlockBytes = 256 * 1024;
+  static constexpr size_t kInFlightPerWorker = 4;
+  static constexpr size_t kKeep = 4 * 1024 * 1024;  // the memory a spare block keeps
+
+  struct Block {
+    std::string lines;        // each ended by '\n', then kJsonPadding zeros
+    std::vector<size_t> ends;  // where each line ends in `lines`
+    std::string answers;      // each ended by '\n'
+    bool done = false;
+  };
+  struct Worker {
+    explicit Worker(std::optional<double> today) : platform(true, today) {}
+    ToolPlatform platform;
+    Cl_QOR object{platform};
+    Answerer answerer{object, platform};
+    std::thread thread;
+  };
+
+  std::unique_ptr<Block> fresh() {
+    if (spare_.empty()) return std::make_unique<Block>();
+    std::unique_ptr<Block> b = std::move(spare_.back());
+    spare_.pop_back();
+    return b;
+  }
+  void recycle(std::unique_ptr<Block> b) {
+    b->lines.clear();
+    b->ends.clear();
+    b->answers.clear();
+    b->done = false;
+    if (b->lines.capacity() > kKeep) std::string().swap(b->lines);
+    if (b->answers.capacity() > kKeep) std::string().swap(b->answers);
+    spare_.push_back(std::move(b));
+  }
+
+  // The open block to the workers.
+  void submit() {
+    if (!open_) return;
+    open_->lines.append(kJsonPadding, '\0');
+    Block* b = open_.get();
+    {
+      std::lock_guard lock(mutex_);
+      order_.push_back(std::move(open_));
+      queue_.push_back(b);
+    }
+    queued_.notify_one();
+  }
+
+  // Writes the answered blocks at the front, waiting for the front one while
+  // more than `inFlight` are out; false when the answers could not be
+  // written.
+  bool writeAnswered(Output& output, size_t inFlight) {
+    for (;;) {
+      std::unique_ptr<Block> b;
+      {
+        std::unique_lock lock(mutex_);
+        if (order_.empty()) break;
+        if (!order_.front()->done) {
+          if (order_.size() <= inFlight) break;
+          answered_.wait(lock, [&] { return order_.front()->done; });
+        }
+        b = std::move(order_.front());
+        order_.pop_front();
+      }
+      const bool sent = output.send(b->answers);
+      recycle(std::move(b));
+      if (!sent) return false;
+    }
+    return !output.failed();
+  }
+
+  void work(Worker& w) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      queued_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      Block& b = *queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      size_t begin = 0;
+      for (const size_t end : b.ends) {
+        const size_t before = b.answers.size();
+        w.answerer.answer(std::string_view(b.lines.data() + begin, end - begin), b.answers, true);
+        if (b.answers.size() - before > (1u << 20)) w.answerer.trim();
+        b.answers += '\n';
+        begin = end + 1;
+      }
+      lock.lock();
+      b.done = true;
+      answered_.notify_one();
+    }
+  }
+
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::mutex mutex_;
+  std::condition_variable queued_;    // a block for the workers, or the end
+  std::condition_variable answered_;  // a block answered
+  std::deque<std::unique_ptr<Block>> order_;  // the blocks taken, in input order
+  std::deque<Block*> queue_;                  // those no worker has begun
+  bool stop_ = false;
+  // Only the reading thread's:
+  std::unique_ptr<Block> open_;  // the block being filled
+  std::vector<std::unique_ptr<Block>> spare_;
+  MemberCache members_;
+};
+
 // Answers the lines of one input, each a whole: a byte order mark may begin
-// it, its last line ends with it.
-void answerAll(Input& input, Output& output, Answerer& answerer, Progress* progress, uint64_t earlier) {
+// it, its last line ends with it. With `lanes`, the lines of pure members are
+// answered on its threads.
+void answerAll(Input& input, Output& output, Answerer& answerer, Progress* progress, uint64_t earlier,
+               Lanes* lanes) {
+  // What the lanes took is answered and written before the input waits and
+  // before any line that is answered here.
+  auto answered = [&] { return !lanes || lanes->drain(output); };
   bool first = true;
   for (;;) {
     std::string_view line;
-    const Input::Got got = input.next(line, output);
+    const Input::Got got = input.next(line, [&] { return answered() && output.flush(); });
     if (got == Input::Got::End || got == Input::Got::Failed) break;
     std::string& o = output.buffer();
     if (got == Input::Got::TooLong) {
+      if (!answered()) break;
       Answerer::refuse(kInvalidCall, lineTooLong(), o);
     } else if (got == Input::Got::NoMemory) {
+      if (!answered()) break;
       Answerer::refuse(kOutOfMemory, errorDescription(kOutOfMemory), o);
     } else {
       if (first && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
       first = false;
       if (blank(line)) continue;
+      if (lanes && lanes->take(line, output)) {
+        if (output.failed()) break;
+        if (progress) progress->step(earlier + input.bytesRead());
+        continue;
+      }
+      if (!answered()) break;
       const size_t before = o.size();
       answerer.answer(line, o, true);
       if (o.size() - before > (1u << 20)) answerer.trim(), input.trim();
@@ -372,24 +655,27 @@ void answerAll(Input& input, Output& output, Answerer& answerer, Progress* progr
     if (progress) progress->step(earlier + input.bytesRead());
     if (!output.spill()) break;
   }
+  answered();
 }
 
 }  // namespace
 
 int runBatch(Cl_QOR& object, ToolPlatform& platform, int in, int out) {
   const BatchInput input{in, {}};
-  return runBatch(object, platform, std::span(&input, 1), out, nullptr);
+  return runBatch(object, platform, std::span(&input, 1), out, nullptr, 1);
 }
 
 int runBatch(Cl_QOR& object, ToolPlatform& platform, std::span<const BatchInput> inputs, int out,
-             Progress* progress) {
+             Progress* progress, unsigned jobs) {
   Output output(out);
   Answerer answerer(object, platform);
+  std::optional<Lanes> lanes;
+  if (jobs > 1) lanes.emplace(jobs, platform.today());
   uint64_t earlier = 0;  // the bytes of the inputs already read
   int readError = 0;
   for (const BatchInput& from : inputs) {
     Input input(from.fd);
-    answerAll(input, output, answerer, progress, earlier);
+    answerAll(input, output, answerer, progress, earlier, lanes ? &*lanes : nullptr);
     earlier += input.bytesRead();
     if ((readError = input.error()) != 0) {
       if (progress) progress->finish();
@@ -405,6 +691,15 @@ int runBatch(Cl_QOR& object, ToolPlatform& platform, std::span<const BatchInput>
   if (output.failed())
     std::fprintf(stderr, "qor: cannot write the answers: %s\n", std::strerror(output.error()));
   return readError || output.failed() ? 1 : 0;
+}
+
+unsigned batchThreads(unsigned jobs) {
+  if (jobs != 0) return jobs;
+  // The cores this process may run on, which a container or taskset may
+  // make fewer than the machine's.
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace qor::tool
