@@ -11,14 +11,14 @@
 
 namespace {
 
-// Pure calls of several families, a few thousand of them so that they fill
-// blocks of many lines, with calls that keep state among them: settings
+// Pure calls of several families, tens of thousands of them so that many
+// blocks hold only those, with calls that keep state among them: settings
 // written then read, the collection, the object's properties, an INI file, a
 // warning box, errors, lines that are not calls, blank lines, a byte order
 // mark.
 std::string mixedCalls() {
   std::string s = "\xEF\xBB\xBF[\"MettiADes\", \"bom\", 5]\n";
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     const std::string n = std::to_string(i);
     switch (i % 8) {
       case 0: s += "[\"MettiADes\", \"a" + n + "\", 9]\n"; break;
@@ -31,23 +31,23 @@ std::string mixedCalls() {
       default: s += "[\"Str2Hex\", \"" + n + "\"]\n"; break;
     }
     // Every so often, state: each kind written, then read back after more pure calls.
-    switch (i % 700) {
+    switch (i % 3500) {
       case 11: s += "[\"SAVERegString\", \"Sez\", \"K\", \"v" + n + "\", \"App\"]\n"; break;
       case 12: s += "[\"Col_QOR.Add\", {\"$\":\"object\",\"props\":{\"Name\":\"n" + n + "\"}}, \"k" + n + "\"]\n"; break;
       case 13: s += "[\"DlF_DatMask\", {\"$\":\"object\",\"props\":{\"Tag\":\"" + n + "\"}}]\n"; break;
       case 14: s += "[\"Usr_PDummy\", \"u" + n + "\"]\n"; break;
       case 15: s += "[\"SAVEPrivateString\", \"S\", \"K\", \"i" + n + "\", \"prova.ini\"]\n"; break;
-      case 300: s += "[\"LOADRegString\", \"Sez\", \"K\", \"none\", \"App\"]\n"; break;
-      case 301: s += "[\"Col_QOR.Count\"]\n"; break;
-      case 302: s += "[\"DlF_DatMask\"]\n"; break;
-      case 303: s += "[\"Usr_PDummy\"]\n"; break;
-      case 304: s += "[\"LOADPrivateString\", \"S\", \"K\", \"none\", \"prova.ini\"]\n"; break;
-      case 305: s += "[\"FmtNum\", 1.5, 3, 2]\n"; break;  // too narrow: a warning box
-      case 400: s += "not a call\n\n   \n"; break;
-      case 401: s += "[\"Poni\\u0041Des\", \"esc\", 5]\n"; break;  // the name read as JSON only
-      case 402: s += "[\"MettiADes\", \"a\", 1, \"\", 2]\n"; break;  // more than it takes: 450
-      case 403: s += "[\"Nope\", 1]\n"; break;
-      case 404: s += "[\"MettiADes\", \"unclosed\n"; break;
+      case 2300: s += "[\"LOADRegString\", \"Sez\", \"K\", \"none\", \"App\"]\n"; break;
+      case 2301: s += "[\"Col_QOR.Count\"]\n"; break;
+      case 2302: s += "[\"DlF_DatMask\"]\n"; break;
+      case 2303: s += "[\"Usr_PDummy\"]\n"; break;
+      case 2304: s += "[\"LOADPrivateString\", \"S\", \"K\", \"none\", \"prova.ini\"]\n"; break;
+      case 2305: s += "[\"FmtNum\", 1.5, 3, 2]\n"; break;  // too narrow: a warning box
+      case 2900: s += "not a call\n\n   \n"; break;
+      case 2901: s += "[\"Poni\\u0041Des\", \"esc\", 5]\n"; break;  // the name read as JSON only
+      case 2902: s += "[\"MettiADes\", \"a\", 1, \"\", 2]\n"; break;  // more than it takes: 450
+      case 2903: s += "[\"Nope\", 1]\n"; break;
+      case 2904: s += "[\"MettiADes\", \"unclosed\n"; break;
       default: break;
     }
   }
@@ -73,11 +73,11 @@ TEST_F(Jobs, AnswerAsOneThreadDoes) {
   auto has = [&](const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   };
-  EXPECT_TRUE(has(R"({"result":"v5611","byref":["Sez","K","none","App"]})"));
-  EXPECT_TRUE(has(R"({"result":9,"byref":[]})"));
-  EXPECT_TRUE(has(R"({"result":{"$":"object","props":{"Tag":"5613"}},"byref":[]})"));
-  EXPECT_TRUE(has(R"({"result":"u5614","byref":[]})"));
-  EXPECT_TRUE(has(R"({"result":"i5615","byref":["S","K","none","prova.ini"]})"));
+  EXPECT_TRUE(has(R"({"result":"v24511","byref":["Sez","K","none","App"]})"));
+  EXPECT_TRUE(has(R"({"result":8,"byref":[]})"));
+  EXPECT_TRUE(has(R"({"result":{"$":"object","props":{"Tag":"24513"}},"byref":[]})"));
+  EXPECT_TRUE(has(R"({"result":"u24514","byref":[]})"));
+  EXPECT_TRUE(has(R"({"result":"i24515","byref":["S","K","none","prova.ini"]})"));
   EXPECT_TRUE(has(R"({"result":"  esc","byref":["esc",5]})"));
   EXPECT_EQ(lines.front(), R"({"result":"  bom","byref":["bom",5]})");
   for (const char* jobs : {"2", "8", "0"}) {

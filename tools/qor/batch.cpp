@@ -267,7 +267,7 @@ class Output {
 // Standard input, read in large blocks and cut into lines in place.
 class Input {
  public:
-  enum class Got { Line, TooLong, NoMemory, End, Failed };
+  enum class Got { Line, TooLong, NoMemory, End, Failed, Run };
 
   explicit Input(int fd) : fd_(fd) {
     buf_.resize(kBlock);
@@ -323,19 +323,36 @@ class Input {
         }
       }
       if (!ready() && !beforeWaiting()) return Got::Failed;
-      const ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - kJsonPadding - end_);
-      if (n > 0) {
-        end_ += static_cast<size_t>(n);
-        read_ += static_cast<uint64_t>(n);
-        pad();
-      } else if (n == 0) {
-        eof_ = true;
-      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        wait(fd_, POLLIN);  // a host that made the pipe non-blocking
-      } else if (errno != EINTR) {
-        error_ = errno;
-        return Got::Failed;
+      if (!readSome()) return Got::Failed;
+    }
+  }
+
+  // Every whole line the buffer holds, at once (Got::Run): the bytes from the
+  // first line up to the last line end, which `run` includes; reads when the
+  // buffer holds none. Else, for a line longer than the buffer and for the
+  // last line of the input when no line end follows it, what next() gives.
+  template <class BeforeWaiting>
+  Got nextRun(std::string_view& run, BeforeWaiting&& beforeWaiting) {
+    for (;;) {
+      if (skipping_ == Got::Line && end_ > begin_) {
+        if (const void* nl = ::memrchr(buf_.data() + begin_, '\n', end_ - begin_)) {
+          const size_t e = static_cast<size_t>(static_cast<const char*>(nl) - buf_.data()) + 1;
+          run = std::string_view(buf_.data() + begin_, e - begin_);
+          begin_ = scan_ = e;
+          return Got::Run;
+        }
       }
+      if (eof_ || skipping_ != Got::Line || (begin_ == 0 && end_ + kJsonPadding == buf_.size()))
+        return next(run, beforeWaiting);
+      if (begin_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        pad();
+      }
+      scan_ = end_;
+      if (!ready() && !beforeWaiting()) return Got::Failed;
+      if (!readSome()) return Got::Failed;
     }
   }
 
@@ -359,6 +376,24 @@ class Input {
   // Zeros after what was read, so that what the reader may read past the
   // last line is never memory left unset.
   void pad() { std::memset(buf_.data() + end_, 0, kJsonPadding); }
+
+  // One read after what the buffer holds; false when it failed.
+  bool readSome() {
+    const ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - kJsonPadding - end_);
+    if (n > 0) {
+      end_ += static_cast<size_t>(n);
+      read_ += static_cast<uint64_t>(n);
+      pad();
+    } else if (n == 0) {
+      eof_ = true;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      wait(fd_, POLLIN);  // a host that made the pipe non-blocking
+    } else if (errno != EINTR) {
+      error_ = errno;
+      return false;
+    }
+    return true;
+  }
 
   // Whether a read would return at once.
   bool ready() const {
@@ -446,15 +481,18 @@ class MemberCache {
 
 // The lines whose members are pure (dispatch::Member::pure), answered on
 // worker threads, each with an object, a recording platform and an answerer
-// of its own, so that what a call shows stays in its own answer. Consecutive
-// lines go out in blocks, each answered whole by one worker, and the answers
-// are written in input order. Any other line is answered by the batch's own
-// object once every line before it is answered and written (drain), and
-// before any line after it is taken: so it is answered alone, after what
-// came before, as on one thread.
+// of its own, so that what a call shows stays in its own answer. The reading
+// thread hands over the input in blocks of whole lines; a worker cuts its
+// block into lines and tells each line's member. A block of pure calls only
+// is answered by a worker once every block before it is known to be such a
+// block or is answered; a block with any other line is answered by the
+// batch's own object on the reading thread, once every block before it is
+// answered and written, and before any block after it is begun. So a line
+// with state is answered alone, after every line before it, as on one
+// thread. The answers are written in input order.
 class Lanes {
  public:
-  Lanes(unsigned workers, std::optional<double> today) {
+  Lanes(unsigned workers, std::optional<double> today, Answerer& answerer) : answerer_(answerer) {
     // What the workers share is made before they start: the member table,
     // and the regional settings the process reads once (an error in them is
     // each call's own to answer).
@@ -475,57 +513,55 @@ class Lanes {
       std::lock_guard lock(mutex_);
       stop_ = true;
     }
-    queued_.notify_all();
+    changed_.notify_all();
     for (auto& w : workers_) w->thread.join();
   }
   Lanes(const Lanes&) = delete;
   Lanes& operator=(const Lanes&) = delete;
 
-  // Takes the line for a worker when its member is pure and it is not long
-  // (a long one is answered where it was read, without a copy); false when
-  // the line is not taken. kJsonPadding bytes after the line may be read.
-  bool take(std::string_view line, Output& output) {
-    if (line.size() > kLongLine) return false;
-    const dispatch::Member* m = members_.find(calledName(line));
-    if (!m || !m->pure) return false;
-    if (!open_) open_ = fresh();
-    // The line with the byte after it, which may be read, made its line end.
-    std::string& lines = open_->lines;
-    lines.append(line.data(), line.size() + 1);
-    lines.back() = '\n';
-    open_->ends.push_back(lines.size() - 1);
-    if (open_->ends.size() >= kBlockLines || open_->lines.size() >= kBlockBytes) {
-      submit();
-      writeAnswered(output, kInFlightPerWorker * workers_.size());
+  // Takes whole lines, each with its line end, in blocks; false when the
+  // answers could not be written.
+  bool take(std::string_view run, Output& output) {
+    while (!run.empty()) {
+      size_t cut = run.size();
+      if (cut > kBlockBytes) {
+        const void* nl = std::memchr(run.data() + kBlockBytes - 1, '\n', run.size() - kBlockBytes + 1);
+        cut = static_cast<size_t>(static_cast<const char*>(nl) - run.data()) + 1;
+      }
+      std::unique_ptr<Block> b = fresh();
+      b->lines.reserve(cut + kJsonPadding);
+      b->lines.append(run.data(), cut);
+      b->lines.append(kJsonPadding, '\0');
+      run.remove_prefix(cut);
+      submit(std::move(b));
+      if (!writeAnswered(output, kInFlightPerWorker * workers_.size())) return false;
     }
     return true;
   }
 
   // Every line taken answered and written, in order; false when the answers
   // could not be written.
-  bool drain(Output& output) {
-    submit();
-    return writeAnswered(output, 0);
-  }
+  bool drain(Output& output) { return writeAnswered(output, 0); }
 
  private:
-  static constexpr size_t kLongLine = 64 * 1024;
-  static constexpr size_t kBlockLines = 1024;
-  static constexpr size_t kBlockBytes = 256 * 1024;
+  static constexpr size_t kBlockBytes = 64 * 1024;
   static constexpr size_t kInFlightPerWorker = 4;
   static constexpr size_t kKeep = 4 * 1024 * 1024;  // the memory a spare block keeps
 
+  enum class State { Queued, Pure, Mixed, Answered };
   struct Block {
-    std::string lines;        // each ended by '\n', then kJsonPadding zeros
-    std::vector<size_t> ends;  // where each line ends in `lines`
-    std::string answers;      // each ended by '\n'
-    bool done = false;
+    std::string lines;                    // whole lines, then kJsonPadding zeros
+    std::vector<std::string_view> calls;  // its lines that are not blank
+    std::string answers;                  // each ended by '\n'
+    uint64_t number = 0;       // in input order
+    State state = State::Queued;
   };
   struct Worker {
     explicit Worker(std::optional<double> today) : platform(true, today) {}
     ToolPlatform platform;
     Cl_QOR object{platform};
     Answerer answerer{object, platform};
+    MemberCache members;
     std::thread thread;
   };
 
@@ -537,39 +573,60 @@ class Lanes {
   }
   void recycle(std::unique_ptr<Block> b) {
     b->lines.clear();
-    b->ends.clear();
+    b->calls.clear();
     b->answers.clear();
-    b->done = false;
+    b->state = State::Queued;
     if (b->lines.capacity() > kKeep) std::string().swap(b->lines);
     if (b->answers.capacity() > kKeep) std::string().swap(b->answers);
     spare_.push_back(std::move(b));
   }
 
-  // The open block to the workers.
-  void submit() {
-    if (!open_) return;
-    open_->lines.append(kJsonPadding, '\0');
-    Block* b = open_.get();
+  void submit(std::unique_ptr<Block> b) {
+    b->number = taken_++;
+    Block* queued = b.get();
     {
       std::lock_guard lock(mutex_);
-      order_.push_back(std::move(open_));
-      queue_.push_back(b);
+      order_.push_back(std::move(b));
+      queue_.push_back(queued);
     }
-    queued_.notify_one();
+    changed_.notify_all();
   }
 
-  // Writes the answered blocks at the front, waiting for the front one while
-  // more than `inFlight` are out; false when the answers could not be
-  // written.
+  // Under the lock: the blocks before `clear_` are all pure or answered.
+  void advance() {
+    if (order_.empty()) return;
+    const uint64_t first = order_.front()->number;
+    while (clear_ < first + order_.size()) {
+      const State st = order_[clear_ - first]->state;
+      if (st != State::Pure && st != State::Answered) break;
+      ++clear_;
+    }
+  }
+
+  // Writes the answered blocks at the front, answering here a block with
+  // state when it is at the front, and waiting for the front one while more
+  // than `inFlight` are out; false when the answers could not be written.
   bool writeAnswered(Output& output, size_t inFlight) {
     for (;;) {
       std::unique_ptr<Block> b;
       {
         std::unique_lock lock(mutex_);
         if (order_.empty()) break;
-        if (!order_.front()->done) {
+        Block* front = order_.front().get();
+        if (front->state != State::Answered && front->state != State::Mixed) {
           if (order_.size() <= inFlight) break;
-          answered_.wait(lock, [&] { return order_.front()->done; });
+          changed_.wait(lock, [&] { return front->state == State::Answered || front->state == State::Mixed; });
+        }
+        if (front->state == State::Mixed) {
+          // Every block before it is written: it is answered alone.
+          lock.unlock();
+          answer(*front, answerer_);
+          lock.lock();
+          front->state = State::Answered;
+          advance();
+          lock.unlock();
+          changed_.notify_all();
+          lock.lock();
         }
         b = std::move(order_.front());
         order_.pop_front();
@@ -581,39 +638,73 @@ class Lanes {
     return !output.failed();
   }
 
+  // The lines of a block that are not blank; whether they are all calls of
+  // pure members.
+  static bool cut(Block& b, MemberCache& members) {
+    bool pure = true;
+    std::string_view rest(b.lines.data(), b.lines.size() - kJsonPadding);
+    while (!rest.empty()) {
+      const size_t end = rest.find('\n');
+      const std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end + 1);
+      if (blank(line)) continue;
+      b.calls.push_back(line);
+      if (pure) {
+        const dispatch::Member* m = line.size() <= kMaxLineBytes ? members.find(calledName(line)) : nullptr;
+        pure = m && m->pure;
+      }
+    }
+    return pure;
+  }
+
+  // Answers the lines of a block that are not blank, each ended by '\n'.
+  static void answer(Block& b, Answerer& answerer) {
+    for (const std::string_view line : b.calls) {
+      const size_t before = b.answers.size();
+      if (line.size() > kMaxLineBytes)
+        Answerer::refuse(kInvalidCall, lineTooLong(), b.answers);
+      else
+        answerer.answer(line, b.answers, true);
+      if (b.answers.size() - before > (1u << 20)) answerer.trim();
+      b.answers += '\n';
+    }
+  }
+
   void work(Worker& w) {
     std::unique_lock lock(mutex_);
     for (;;) {
-      queued_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      changed_.wait(lock, [&] { return stop_ || !queue_.empty(); });
       if (stop_) return;
       Block& b = *queue_.front();
       queue_.pop_front();
       lock.unlock();
-      size_t begin = 0;
-      for (const size_t end : b.ends) {
-        const size_t before = b.answers.size();
-        w.answerer.answer(std::string_view(b.lines.data() + begin, end - begin), b.answers, true);
-        if (b.answers.size() - before > (1u << 20)) w.answerer.trim();
-        b.answers += '\n';
-        begin = end + 1;
-      }
+      const bool pure = cut(b, w.members);
       lock.lock();
-      b.done = true;
-      answered_.notify_one();
+      b.state = pure ? State::Pure : State::Mixed;
+      advance();
+      changed_.notify_all();
+      if (!pure) continue;
+      changed_.wait(lock, [&] { return stop_ || b.number < clear_; });
+      if (stop_) return;
+      lock.unlock();
+      answer(b, w.answerer);
+      lock.lock();
+      b.state = State::Answered;
+      changed_.notify_all();
     }
   }
 
+  Answerer& answerer_;  // the batch's own, for the blocks with state
   std::vector<std::unique_ptr<Worker>> workers_;
   std::mutex mutex_;
-  std::condition_variable queued_;    // a block for the workers, or the end
-  std::condition_variable answered_;  // a block answered
-  std::deque<std::unique_ptr<Block>> order_;  // the blocks taken, in input order
+  std::condition_variable changed_;  // a block queued, told or answered, or the end
+  std::deque<std::unique_ptr<Block>> order_;  // the blocks taken and not written, in input order
   std::deque<Block*> queue_;                  // those no worker has begun
+  uint64_t clear_ = 0;  // the blocks before this one are all pure or answered
   bool stop_ = false;
   // Only the reading thread's:
-  std::unique_ptr<Block> open_;  // the block being filled
+  uint64_t taken_ = 0;  // the blocks taken
   std::vector<std::unique_ptr<Block>> spare_;
-  MemberCache members_;
 };
 
 // Answers the lines of one input, each a whole: a byte order mark may begin
@@ -624,11 +715,20 @@ void answerAll(Input& input, Output& output, Answerer& answerer, Progress* progr
   // What the lanes took is answered and written before the input waits and
   // before any line that is answered here.
   auto answered = [&] { return !lanes || lanes->drain(output); };
+  auto beforeWaiting = [&] { return answered() && output.flush(); };
   bool first = true;
   for (;;) {
     std::string_view line;
-    const Input::Got got = input.next(line, [&] { return answered() && output.flush(); });
+    const Input::Got got = lanes ? input.nextRun(line, beforeWaiting) : input.next(line, beforeWaiting);
     if (got == Input::Got::End || got == Input::Got::Failed) break;
+    if (got == Input::Got::Run) {
+      if (first && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+      first = false;
+      if (progress) progress->steps(static_cast<uint64_t>(std::count(line.begin(), line.end(), '\n')),
+                                    earlier + input.bytesRead());
+      if (!lanes->take(line, output)) break;
+      continue;
+    }
     std::string& o = output.buffer();
     if (got == Input::Got::TooLong) {
       if (!answered()) break;
@@ -640,11 +740,6 @@ void answerAll(Input& input, Output& output, Answerer& answerer, Progress* progr
       if (first && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
       first = false;
       if (blank(line)) continue;
-      if (lanes && lanes->take(line, output)) {
-        if (output.failed()) break;
-        if (progress) progress->step(earlier + input.bytesRead());
-        continue;
-      }
       if (!answered()) break;
       const size_t before = o.size();
       answerer.answer(line, o, true);
@@ -670,7 +765,7 @@ int runBatch(Cl_QOR& object, ToolPlatform& platform, std::span<const BatchInput>
   Output output(out);
   Answerer answerer(object, platform);
   std::optional<Lanes> lanes;
-  if (jobs > 1) lanes.emplace(jobs, platform.today());
+  if (jobs > 1) lanes.emplace(jobs, platform.today(), answerer);
   uint64_t earlier = 0;  // the bytes of the inputs already read
   int readError = 0;
   for (const BatchInput& from : inputs) {
