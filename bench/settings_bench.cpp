@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/sqlite_registry.h"
 #include "qor/cl_qor.h"
 
 namespace {
@@ -155,6 +157,91 @@ void RegistryWriteSAVERegString(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(o.SAVERegString(u"Stampa", u"Copie", u"3", u"Fatture"));
 }
 BENCHMARK(RegistryWriteSAVERegString);
+
+// A process's first read of a value while another process holds a write
+// transaction (a long delete or import): a new connection, the seed check
+// and the read, as a program starting then does them. "stored" is 1 when
+// every read gave the committed value.
+void RegistryFirstReadDuringAnotherProcessesWrite(benchmark::State& state) {
+  Prefix& p = prefix();
+  int held[2], release[2];
+  if (::pipe(held) != 0 || ::pipe(release) != 0) std::abort();
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    ::close(held[0]);
+    ::close(release[1]);
+    sqlite3* c = nullptr;
+    sqlite3_open(p.db.c_str(), &c);
+    sqlite3_busy_timeout(c, 30000);
+    const bool ok = sqlite3_exec(c, "BEGIN IMMEDIATE; UPDATE vals SET data = x'00'", nullptr, nullptr,
+                                 nullptr) == SQLITE_OK;
+    char b = ok ? 'y' : 'n';
+    (void)!::write(held[1], &b, 1);
+    (void)!::read(release[0], &b, 1);
+    ::_exit(0);
+  }
+  ::close(held[1]);
+  ::close(release[0]);
+  char b = 0;
+  if (::read(held[0], &b, 1) != 1 || b != 'y') state.SkipWithError("the other process has no write lock");
+  const std::string expected = storedFromAnsi(kRegSz, std::string("\\\\server\\laser", 15));
+  bool stored = true;
+  for (auto _ : state) {
+    SqliteRegistry reg(p.db);
+    reg.seed(prefixSeed(u"bench"));
+    uint32_t kind = 0;
+    std::string data;
+    reg.queryKeyValue(kHKeyLocalMachine, kStoreKey, u"Stampante", kind, data);
+    stored = stored && data == expected;
+  }
+  state.counters["stored"] = stored ? 1 : 0;
+  ::close(release[1]);
+  ::waitpid(writer, nullptr, 0);
+  ::close(held[0]);
+}
+BENCHMARK(RegistryFirstReadDuringAnotherProcessesWrite)->Unit(benchmark::kMicrosecond);
+
+// Deleting a tree of about 10,000 keys with a value each: wide (100 keys of
+// 99 sub-keys) or deep (20 chains of 500 levels).
+void RegistryDeleteTree(benchmark::State& state) {
+  prefix();
+  Registry& reg = currentPlatform().registry();
+  const bool deep = state.range(0) == 1;
+  int64_t keys = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    keys = 0;
+    reg.atomically([&]() -> int32_t {
+      int32_t top = 0;
+      reg.createKey(kHKeyCurrentUser, u"Albero", top);
+      ++keys;
+      for (int i = 0; i < (deep ? 20 : 100); ++i) {
+        int32_t h = 0;
+        reg.createKey(top, u"k" + longText(i), h);
+        ++keys;
+        for (int j = 1; j < (deep ? 500 : 100); ++j) {
+          int32_t next = 0;
+          reg.createKey(h, deep ? Text(u"d") : u"s" + longText(j), next);
+          reg.setValue(next, u"v", kRegDword, std::string(4, '\1'));
+          ++keys;
+          if (deep) {
+            reg.closeKey(h);
+            h = next;
+          } else {
+            reg.closeKey(next);
+          }
+        }
+        reg.closeKey(h);
+      }
+      reg.closeKey(top);
+      return kRegOk;
+    });
+    state.ResumeTiming();
+    if (reg.deleteTree(kHKeyCurrentUser, u"Albero") != kRegOk) state.SkipWithError("not deleted");
+  }
+  state.counters["keys"] = static_cast<double>(keys);
+}
+BENCHMARK(RegistryDeleteTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- INI
 

@@ -10,6 +10,8 @@ source scripts/jobs.sh
 scripts/setup.sh
 # The shared library by its file: "qor" is the tool.
 scripts/build.sh build -DQOR_TESTS=OFF -DQOR_BENCH=OFF -- -j "$jobs" libqor.so qor_static qor_tool qor_manual
+# The Qt example, where Qt 6 was found.
+if ninja -C build -t query qor_fatture >/dev/null 2>&1; then ninja -C build -j "$jobs" qor_fatture; fi
 
 # The calls get a prefix of their own, removed at the end, unless one is given.
 if [ -z "${QOR_PREFIX:-}" ]; then
@@ -29,5 +31,10 @@ printf '%s\n' \
   '["CalcIVA", 0.625, 20]' \
   '["Giustif", "aa bb cc dd", 15]' \
   | { echo '$ build/qor --batch --regional it-IT <<calls'; build/qor --batch --regional it-IT; }
+if [ -x build/examples/qt/fatture/fatture ]; then
+  echo '$ QT_QPA_PLATFORM=offscreen build/examples/qt/fatture/fatture --screenshot build/fatture.png'
+  QT_QPA_PLATFORM=offscreen build/examples/qt/fatture/fatture --screenshot build/fatture.png 2>/dev/null &&
+    echo "the invoice form's picture: build/fatture.png"
+fi
 echo
 echo "The manual: man -l build/qor.1"

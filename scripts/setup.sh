@@ -6,15 +6,21 @@
 # libclang-rt-14-dev holds libFuzzer's data provider header, with which the
 # tests replay the kept fuzz inputs; the fuzz targets themselves also need
 # clang, which is not part of the two commands. man-db reads the manual page
-# in its test.
+# in its test. qt6-base-dev builds the Qt adapter and its example, which
+# draws with the fonts-dejavu-core font; the Qt tests run on Qt's offscreen
+# platform, or on the virtual X display of xvfb (xvfb-run needs xauth).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libcurl4-openssl-dev)
+packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libcurl4-openssl-dev qt6-base-dev fonts-dejavu-core)
+# The Python package (its headers) and its Dask runner.
+packages+=(python3-dev python3-distributed)
 case ${1:-} in
   "") ;;
   --tests)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-num2words python3-stdnum libsimdjson-dev
-               libclang-rt-14-dev man-db) ;;
+               libclang-rt-14-dev man-db xvfb xauth)
+    # The bindings' tests: pytest, and Mono's compiler and run-time for the .NET wrapper's.
+    packages+=(python3-pytest mono-mcs mono-runtime) ;;
   *) echo "usage: scripts/setup.sh [--tests]" >&2; exit 2 ;;
 esac
 missing=()

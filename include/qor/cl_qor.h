@@ -2,6 +2,15 @@
 // names, order and defaults. An argument the member may change is a ByRef<T>,
 // so that a caller passes a variable to see the change or a literal when it
 // does not need it; every other argument is taken by value or const reference.
+//
+// Threads (the apartment model): distinct objects may be used from different
+// threads at the same time; one object is used from one thread at a time (a
+// host that hands an object to another thread makes the hand-over a
+// synchronising one, as a mutex or a queue does). What objects share is made
+// safe for that: the platform of the process and its registry store, the
+// numbered files, the process's settings (qor/regional.h), the dispatcher's
+// table. Two threads that use the same numbered file or the same registry
+// handle see each other's calls in some order, as two programs would.
 #pragma once
 
 #include <array>
@@ -103,9 +112,19 @@ struct PrtStru {
 
 class QOR_API Cl_QOR {
  public:
+  // The platform the members reach the system through, and the regional
+  // settings calls through the dispatcher convert by: the process's
+  // (defaultSettings()) unless the host gives its own. The caller keeps both
+  // alive while the object uses them.
   explicit Cl_QOR(Platform& platform = currentPlatform());
+  Cl_QOR(Platform& platform, Settings& settings);
 
   Platform& platform() const { return *platform_; }
+  // Every member, called directly or through dispatch::call, puts the
+  // object's settings in force on its thread for the call (a SettingsScope),
+  // so its conversions follow them; the thread's are as they were after it.
+  Settings& settings() const { return *settings_; }
+  void settings(Settings& s) { settings_ = &s; }
 
   // ------------------------------------------------------------ object and properties
   std::shared_ptr<HostObject> DlF_TimMask() const { return timMask_; }
@@ -500,6 +519,7 @@ class QOR_API Cl_QOR {
 
  private:
   Platform* platform_;
+  Settings* settings_;
   std::shared_ptr<HostObject> timMask_;
   std::shared_ptr<HostObject> datMask_;
   Text pDummy_, god_, pGod_;

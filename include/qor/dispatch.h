@@ -4,6 +4,7 @@
 // caller's variants.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,8 +14,11 @@
 #include "qor/automation.h"
 #include "qor/export.h"
 
+#include "qor/host.h"
+
 namespace qor {
 class Cl_QOR;
+class Col_QOR;
 }
 
 namespace qor::dispatch {
@@ -122,5 +126,53 @@ QOR_API bool tryCall(Cl_QOR& object, const Member& member, std::span<Variant> ar
 // "Name(ByRef S As Variant, ...) As String", for listings.
 QOR_API Text signature(const Member& m);
 QOR_API const char* typeName(Type t);
+
+// ------------------------------------------------------------------ Col_QOR
+
+// A member of _Col_QOR, called by name as those of Cl_QOR are: the same
+// coercions, defaults and errors (438, 449, 450, 13, 6, 94), besides the
+// collection's own (457, 5, 9). Item is the default member (dispatch id 0)
+// and NewEnum the enumerator (-4). An item, a Cl_QOR, is given as a
+// UtilityObject; NewEnum gives the items in order as an array from 0, the
+// snapshot a for-each loop walks.
+struct CollectionMember {
+  const char16_t* name;
+  int32_t dispid;
+  bool property;               // published as a property get (Item, Count, NewEnum)
+  Type result;
+  const char16_t* resultClass;  // u"Cl_QOR" for an item, else nullptr
+  std::vector<Param> params;
+  Variant (*invoke)(Col_QOR&, Args&);
+  const char* doc = "";
+};
+
+// The members of _Col_QOR in the published order.
+QOR_API const std::vector<CollectionMember>& collectionMembers();
+// The member of that name (case-insensitive), or nullptr.
+QOR_API const CollectionMember* findCollectionMember(TextView name);
+QOR_API Variant call(Col_QOR& collection, TextView name, std::span<Variant> args);
+QOR_API bool tryCall(Col_QOR& collection, const CollectionMember& member, std::span<Variant> args,
+                     Variant& result, CallError& error);
+// "Add(ByRef DlF_DatMask As Object, Optional ByRef sKey As String = \"\") As Cl_QOR".
+QOR_API Text signature(const CollectionMember& m);
+
+// A Cl_QOR as the object a variant holds: its members reached by name through
+// the dispatcher. get(name) reads a property or calls a member without
+// arguments (get(name, &index) with that one), put(name, value) assigns a
+// property, call(name, args) calls a member with write-backs into args.
+class QOR_API UtilityObject : public HostObject {
+ public:
+  explicit UtilityObject(std::shared_ptr<Cl_QOR> object) : object_(std::move(object)) {}
+  Variant get(TextView name, const Variant* index = nullptr) override;
+  void put(TextView name, const Variant& value, const Variant* index = nullptr) override;
+  Variant call(TextView name, std::span<Variant> args) override;
+  const std::shared_ptr<Cl_QOR>& object() const { return object_; }
+
+ private:
+  std::shared_ptr<Cl_QOR> object_;
+};
+
+// The Cl_QOR a variant holds as a UtilityObject, or nullptr.
+QOR_API std::shared_ptr<Cl_QOR> utilityObjectOf(const Variant& v);
 
 }  // namespace qor::dispatch

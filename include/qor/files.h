@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "qor/export.h"
 #include "qor/text.h"
@@ -17,7 +20,9 @@ enum class FileMode { Input, Output, Append, Binary };
 // the files in the ANSI code page (Windows-1252). Errors are the runtime's:
 // 52 bad file name or number, 53 file not found, 54 bad file mode, 55 file
 // already open, 62 input past end of file, 75 path/file access error, 76 path
-// not found.
+// not found. Threads: every call is whole (the table locks itself), so distinct
+// objects may open, use and close their numbers at the same time; openFree
+// takes a number and opens it in one step.
 class QOR_API FileTable {
  public:
   FileTable();
@@ -29,6 +34,9 @@ class QOR_API FileTable {
   int16_t freeFile() const;
   // path is a host path (already mapped).
   void open(int16_t number, const std::string& path, FileMode mode);
+  // freeFile and open in one step, so that two threads never take the same
+  // number: the number opened.
+  int16_t openFree(const std::string& path, FileMode mode);
   bool isOpen(int16_t number) const;
   // Writes the text and CR LF.
   void printLine(int16_t number, TextView line);
@@ -43,12 +51,18 @@ class QOR_API FileTable {
   int64_t lof(int16_t number) const;
   void close(int16_t number);
   void closeAll();
+  // Every file the calling thread opened: what "every open file" is for a
+  // member, which must not close the files of an object on another thread.
+  // With one thread it is closeAll.
+  void closeAllOfThisThread();
 
  private:
   struct Entry;  // one open file: kept out of this header
   QOR_LOCAL Entry& entry(int16_t number);
   QOR_LOCAL const Entry& entry(int16_t number) const;
+  QOR_LOCAL void closeOpenedBy(std::optional<std::thread::id> opener);
   std::unique_ptr<Entry[]> files_;  // indexed by the file number
+  mutable std::recursive_mutex mutex_;
 };
 
 }  // namespace qor

@@ -2,6 +2,14 @@
 // through Platform: message boxes, beep, pending messages, keystrokes,
 // numbered files, program start, the clock, the mapping of Windows paths and
 // the desktop's windows.
+//
+// Threads: one platform serves every object given it, on whatever thread the
+// object runs, so its members may be called from several threads at once.
+// LinuxPlatform's are safe for that: the numbered files and the registry
+// store of a prefix are one per process and lock themselves, the rest keeps
+// no state. A host's own platform that objects on several threads share
+// must be as safe. setCurrentPlatform is for the start, before objects on
+// other threads use the current platform.
 #pragma once
 
 #include <memory>

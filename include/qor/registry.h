@@ -39,6 +39,7 @@ enum RegStatus : int32_t {
   kRegNotFound = 2,         // no such key or value
   kRegAccessDenied = 5,     // a key with sub-keys, a root, or a database that refuses
   kRegInvalidHandle = 6,    // a handle that is not open
+  kRegOutOfMemory = 14,     // not enough memory to carry the call out
   kRegInvalidParameter = 87,
   kRegBadPathname = 161,    // a path beginning with "\" or with an empty level
   kRegMoreData = 234,
@@ -84,6 +85,13 @@ class QOR_API Registry {
   virtual int32_t enumValue(int32_t key, uint32_t index, Text& name, uint32_t& kind,
                             std::string& data) = 0;
   virtual int32_t enumKey(int32_t key, uint32_t index, Text& name) = 0;
+  // As enumValue, with the data's size in bytes instead of the data, so that
+  // listing names never reads a large value.
+  virtual int32_t enumValueInfo(int32_t key, uint32_t index, Text& name, uint32_t& kind,
+                                size_t& size);
+  // Deletes the sub-key (or `key` itself for an empty subKey) with every key
+  // and value below it; kRegAccessDenied for a root.
+  virtual int32_t deleteTree(int32_t key, TextView subKey);
   // Opens the sub-key, queries the value and closes the key again, as one
   // call: the status of the open when it fails, else that of the query.
   virtual int32_t queryKeyValue(int32_t key, TextView subKey, TextView name, uint32_t& kind,

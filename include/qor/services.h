@@ -31,6 +31,16 @@ QOR_API SystemServices& defaultServices();
 // installed.
 QOR_API void setDefaultServices(SystemServices* s);
 
+// The user changed regional settings (a value under HKEY_CURRENT_USER\Control
+// Panel\International written or removed, in this process or, as the
+// platform notices it, in another): every settings object reads the user's
+// fields again on its next use, as a Windows program sees a change made in
+// the Control Panel. Any thread may call it; it costs one atomic increment.
+QOR_API void noteRegionalChange();
+// How many changes were noted in this process: a settings object compares it
+// with the count it read its fields at.
+QOR_API uint64_t regionalChangeCount();
+
 // Seconds since 1970 in local time (the Unix time plus the zone's offset) as
 // an automation date. One rule for every clock: after 1899 a serial is its day
 // plus the seconds over 86,400, exactly as a date built from its parts.

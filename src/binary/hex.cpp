@@ -58,6 +58,7 @@ std::optional<bool> isTen(const Variant& base) {
 }  // namespace
 
 Text Cl_QOR::m2h(const Text& S) {
+  const SettingsScope inForce(settings());
   length16(S);  // the loop counter is 16-bit
   Text r;
   r.reserve(2 * S.size());
@@ -66,6 +67,7 @@ Text Cl_QOR::m2h(const Text& S) {
 }
 
 Text Cl_QOR::Str2Hex(const Text& T_s) {
+  const SettingsScope inForce(settings());
   length16(T_s);
   // A leading "§" asks for a blank after every pair; it is not converted.
   if (T_s.empty() || T_s.front() != u'§') return m2h(T_s);
@@ -79,6 +81,7 @@ Text Cl_QOR::Str2Hex(const Text& T_s) {
 }
 
 Text Cl_QOR::Str2HexRows(const Text& S) {
+  const SettingsScope inForce(settings());
   length16(S);
   Text r;
   r.reserve(7 * S.size());
@@ -92,6 +95,7 @@ Text Cl_QOR::Str2HexRows(const Text& S) {
 }
 
 Text Cl_QOR::SeparaHex(const Text& H) {
+  const SettingsScope inForce(settings());
   const int16_t n = length16(H);
   if (n < 4) return H;
   Text r;
@@ -104,6 +108,7 @@ Text Cl_QOR::SeparaHex(const Text& H) {
 }
 
 Text Cl_QOR::h2s(const Text& Hx, bool /*From_Rgt*/) {
+  const SettingsScope inForce(settings());
   Text own;
   TextView hx = Hx;
   if (hx.size() % 2 == 1) {
@@ -125,6 +130,7 @@ Text Cl_QOR::h2s(const Text& Hx, bool /*From_Rgt*/) {
 }
 
 Text Cl_QOR::h2b(const Text& H) {
+  const SettingsScope inForce(settings());
   length16(H);
   Text r;
   r.reserve(4 * H.size());
@@ -135,6 +141,7 @@ Text Cl_QOR::h2b(const Text& H) {
 }
 
 Text Cl_QOR::H2Bin(const Text& HCifra) {
+  const SettingsScope inForce(settings());
   if (HCifra.size() != 1) return Text();
   char16_t c = HCifra.front();
   if (c >= u'a' && c <= u'f') c = static_cast<char16_t>(c - u'a' + u'A');
@@ -143,6 +150,7 @@ Text Cl_QOR::H2Bin(const Text& HCifra) {
 }
 
 Text Cl_QOR::Bin2Hex(const Text& B, bool /*Compl*/) {
+  const SettingsScope inForce(settings());
   length16(B);
   if (B.empty()) return Text();
   // Zeros in front up to a whole number of groups of four.
@@ -156,6 +164,7 @@ Text Cl_QOR::Bin2Hex(const Text& B, bool /*Compl*/) {
 }
 
 Text Cl_QOR::B42h(const Text& B) {
+  const SettingsScope inForce(settings());
   Text key = B;
   key += u'|';
   const size_t found = kGroups.find(key);
@@ -167,6 +176,7 @@ Text Cl_QOR::B42h(const Text& B) {
 }
 
 Text Cl_QOR::Int2Bin(ByRef<Variant> valore) {
+  const SettingsScope inForce(settings());
   Variant& v = valore.get();
   double d = toDouble(v);  // Null: invalid use of Null; a text that is no number: type mismatch
   const double whole = std::floor(d);
@@ -196,6 +206,7 @@ Text Cl_QOR::Int2Bin(ByRef<Variant> valore) {
 }
 
 Text Cl_QOR::Cv_BaseA10(const Text& Num, const Variant& Base, const Text& Cifre) {
+  const SettingsScope inForce(settings());
   TextView digits = Cifre;
   if (Cifre.empty()) {
     // The first Base characters of the alphabet; a base past 62 takes the
@@ -224,6 +235,7 @@ Text Cl_QOR::Cv_BaseA10(const Text& Num, const Variant& Base, const Text& Cifre)
 
 Text Cl_QOR::Cv_BaseNumL(const Text& Num, const Variant& Base0, const Variant& Base1,
                          const Text& Cifre0, const Text& /*Cifre1*/) {
+  const SettingsScope inForce(settings());
   const std::optional<bool> fromTen = isTen(Base0);
   Text decimal = fromTen && !*fromTen ? Cv_BaseA10(Num, Base0, Cifre0) : Num;
   // Only base 10 is ever written: any other target gives Num back.

@@ -39,11 +39,13 @@ double decode(const Text& s, Decode4 four, Decode8 eight) {
 }  // namespace
 
 int16_t Cl_QOR::Cvi(const Text& S) {
+  const SettingsScope inForce(settings());
   if (S.size() != 2) return 0;
   return static_cast<int16_t>(static_cast<uint16_t>(littleEndian(S)));
 }
 
 double Cl_QOR::Cvd(const Text& S) {
+  const SettingsScope inForce(settings());
   return decode(
       S,
       [](uint32_t bits) {
@@ -67,6 +69,7 @@ double Cl_QOR::Cvd(const Text& S) {
 }
 
 double Cl_QOR::CvdMbf(const Text& S) {
+  const SettingsScope inForce(settings());
   // (1 + fraction) * 2^(E - 129), 0 whenever the exponent byte E is 0; the
   // sign is the top bit of the byte below the exponent. The 56 bits of a
   // double's mantissa round to the nearest double.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <ctime>
 
+#include "core/changes.h"
 #include "qor/services.h"
 
 namespace qor {
@@ -31,5 +32,11 @@ SystemServices& defaultServices() {
 }
 
 void setDefaultServices(SystemServices* s) { installed.store(s, std::memory_order_release); }
+
+std::atomic<uint64_t> regionalChanges{0};
+
+void noteRegionalChange() { regionalChanges.fetch_add(1, std::memory_order_acq_rel); }
+
+uint64_t regionalChangeCount() { return regionalChanges.load(std::memory_order_acquire); }
 
 }  // namespace qor

@@ -58,11 +58,21 @@ Text withHead(const char16_t* head, TextView mask, size_t from) {
 
 // ------------------------------------------------------------------ boundaries
 
-Text Cl_QOR::IniMese(const Variant& Data) { return withHead(u"01", Date2Mask(Data), 3); }
-Text Cl_QOR::IniAnno(const Variant& Data) { return withHead(u"01/01", Date2Mask(Data), 6); }
-Text Cl_QOR::FinAnno(const Variant& Data) { return withHead(u"31/12", Date2Mask(Data), 6); }
+Text Cl_QOR::IniMese(const Variant& Data) {
+  const SettingsScope inForce(settings());
+  return withHead(u"01", Date2Mask(Data), 3);
+}
+Text Cl_QOR::IniAnno(const Variant& Data) {
+  const SettingsScope inForce(settings());
+  return withHead(u"01/01", Date2Mask(Data), 6);
+}
+Text Cl_QOR::FinAnno(const Variant& Data) {
+  const SettingsScope inForce(settings());
+  return withHead(u"31/12", Date2Mask(Data), 6);
+}
 
 Text Cl_QOR::FinMese(const Variant& Data) {
+  const SettingsScope inForce(settings());
   // The day before the first of the next month (reached as 35 days after
   // this first, back to its month's first) is the last of this month, at
   // the time of day the first's text carries; counted at once here, so the
@@ -73,17 +83,20 @@ Text Cl_QOR::FinMese(const Variant& Data) {
 }
 
 bool Cl_QOR::IsFineMese(const Variant& Giorno) {
+  const SettingsScope inForce(settings());
   const auto d = dates::dateOf(Giorno, platform());
   return d && dates::isLastOfMonth(*d);
 }
 
 bool Cl_QOR::Is_FineMese(ByRef<DateValue> Gior) {
+  const SettingsScope inForce(settings());
   DateValue& g = Gior.get();
   if (g.serial == 0) g.serial = platform().now();
   return dates::isLastOfMonth(g.serial);  // its month differs from the next day's
 }
 
 bool Cl_QOR::Is_IniMese(ByRef<DateValue> Gior) {
+  const SettingsScope inForce(settings());
   DateValue& g = Gior.get();
   if (g.serial == 0) g.serial = platform().now();
   return dates::isFirstOfMonth(g.serial);  // its month differs from the day before's
@@ -92,6 +105,7 @@ bool Cl_QOR::Is_IniMese(ByRef<DateValue> Gior) {
 // ------------------------------------------------------------------ months
 
 Text Cl_QOR::AddMesi(const Variant& Data, int16_t N_Mesi) {
+  const SettingsScope inForce(settings());
   const Text M = Date2Mask(Data);
   double month = toDouble(Variant(Text(mid(M, 4, 2)))) + N_Mesi;
   Variant year(Text(dates::right(M, 4)));
@@ -114,6 +128,7 @@ Text Cl_QOR::AddMesi(const Variant& Data, int16_t N_Mesi) {
 }
 
 int32_t Cl_QOR::ContaMesi(DateValue Dat_Ini, DateValue Dat_Fin) {
+  const SettingsScope inForce(settings());
   if (daysBetween(Dat_Ini.serial, Dat_Fin.serial) < 0) return 0;
   if (!isDateSerial(Dat_Ini.serial) || !isDateSerial(Dat_Fin.serial)) raise(kInvalidCall);
   // Stepping with AddMesi from the first of the first month, a month at a
@@ -125,11 +140,13 @@ int32_t Cl_QOR::ContaMesi(DateValue Dat_Ini, DateValue Dat_Fin) {
 }
 
 int16_t Cl_QOR::GiorniAFineMese(DateValue Oggi) {
+  const SettingsScope inForce(settings());
   const double last = dates::readOrMismatch(FinMese(Variant::date(Oggi.serial)), platform());
   return roundToInteger(daysBetween(Oggi.serial, last));
 }
 
 int32_t Cl_QOR::Dat_Diff(const Text& Dat_Prima, const Text& Dat_Dopo) {
+  const SettingsScope inForce(settings());
   double a = 0, b = 0;
   if (!readDate(Dat_Prima, a, platform()) || !readDate(Dat_Dopo, b, platform())) return 0;
   return static_cast<int32_t>(dates::datePart(b) - dates::datePart(a));
@@ -138,6 +155,7 @@ int32_t Cl_QOR::Dat_Diff(const Text& Dat_Prima, const Text& Dat_Dopo) {
 // ------------------------------------------------------------------ weeks
 
 int16_t Cl_QOR::DOW(const Variant& Data) {
+  const SettingsScope inForce(settings());
   const auto d = dates::dateOf(Data, platform());
   if (!d) return -1;
   if (!isDateSerial(*d)) raise(kInvalidCall);
@@ -145,6 +163,7 @@ int16_t Cl_QOR::DOW(const Variant& Data) {
 }
 
 Text Cl_QOR::Date2Lun(const Variant& Data) {
+  const SettingsScope inForce(settings());
   const auto d = dates::dateOf(Data, platform());
   if (!d) return u"0";
   int w = DOW(Data);
@@ -153,6 +172,7 @@ Text Cl_QOR::Date2Lun(const Variant& Data) {
 }
 
 Text Cl_QOR::Date2Dom(const Variant& Data) {
+  const SettingsScope inForce(settings());
   const Text monday = Date2Lun(Data);
   double serial = 0;
   if (!readDate(monday, serial, platform())) return u"0";
@@ -160,6 +180,7 @@ Text Cl_QOR::Date2Dom(const Variant& Data) {
 }
 
 Text Cl_QOR::Date2WikDay(const Variant& v_Data) {
+  const SettingsScope inForce(settings());
   if (isNumeric(v_Data)) {
     // The number rounded (halves to even) picks the day: 6.4 is Saturday.
     const double n = std::nearbyint(toDouble(v_Data));
@@ -173,12 +194,14 @@ Text Cl_QOR::Date2WikDay(const Variant& v_Data) {
 // ------------------------------------------------------------------ names
 
 Text Cl_QOR::Num2Mes(int16_t NuMes) {
+  const SettingsScope inForce(settings());
   for (const Period& p : kPeriods)
     if (p.code == NuMes) return p.name;
   return Text();
 }
 
 int16_t Cl_QOR::Mese2Num(const Text& p_Mese) {
+  const SettingsScope inForce(settings());
   const Text word = upper(SostChar(trim(p_Mese), u".", Text()));
   if (word.empty()) return 0;
   for (const MonthWord& w : kMonthWords)

@@ -101,6 +101,7 @@ bool shortDateReadsNonZero(const Regional& r) {
 // ------------------------------------------------------------------ numeric date to mask
 
 Text Cl_QOR::FormattaData(const Variant& sData) {
+  const SettingsScope inForce(settings());
   const Text t = sData.isNull() ? Text(u"0") : textForm(sData);
   if (readPointDecimal(t) == 0) return Text(kEmptyMask);
   if (t.size() >= 3 && t[2] == u'/') return t;  // a mask already
@@ -108,17 +109,20 @@ Text Cl_QOR::FormattaData(const Variant& sData) {
 }
 
 Text Cl_QOR::Date2Mask(const Variant& Data) {
+  const SettingsScope inForce(settings());
   if (Data.is<DateValue>()) return dateText(Data.as<DateValue>().serial);
   if (Data.is<int32_t>()) return FormattaData(Variant(longText(Data.as<int32_t>())));
   return toText(Data);
 }
 
 Text Cl_QOR::FmtData(int16_t dd, int16_t mm, int16_t yy) {
+  const SettingsScope inForce(settings());
   return join({AllineaDxZeri(2, longText(dd)), u"/", AllineaDxZeri(2, longText(mm)), u"/",
                AllineaDxZeri(4, longText(yy))});
 }
 
 Text Cl_QOR::Cal2Dat(int16_t d, int16_t M, int16_t Y) {
+  const SettingsScope inForce(settings());
   // Zeros put in front and only the last places kept: a longer number loses
   // its leading digits.
   const Text day = u"00" + longText(d), month = u"00" + longText(M), year = u"0000" + longText(Y);
@@ -128,16 +132,19 @@ Text Cl_QOR::Cal2Dat(int16_t d, int16_t M, int16_t Y) {
 // ------------------------------------------------------------------ mask to numeric date
 
 Text Cl_QOR::Msk2Str(const Text& Msk) {
+  const SettingsScope inForce(settings());
   MaskKey k = maskKey(Msk);
   return k.state == MaskState::Complete ? std::move(k.key) : Text(u"00000000");
 }
 
 int32_t Cl_QOR::Msk2Dat(const Text& Msk) {
+  const SettingsScope inForce(settings());
   const MaskKey k = maskKey(Msk);
   return k.state == MaskState::Complete ? toLong(Variant(k.key)) : 0;
 }
 
 int32_t Cl_QOR::Msk2Date(const Text& Msk) {
+  const SettingsScope inForce(settings());
   if (maskKey(Msk).state != MaskState::Complete) return 0;
   // A mask reads as Msk2Dat reads it; a text of another shape is read whole
   // ("20061225" is its own value, letters a type mismatch).
@@ -145,17 +152,28 @@ int32_t Cl_QOR::Msk2Date(const Text& Msk) {
   return toLong(Variant(Msk));
 }
 
-int16_t Cl_QOR::Msk2Day(const Text& Msk) { return roundToInteger(readPointDecimal(left(Msk, 2))); }
-int16_t Cl_QOR::Msk2Mon(const Text& Msk) { return roundToInteger(readPointDecimal(mid(Msk, 4, 2))); }
-int16_t Cl_QOR::Msk2Yea(const Text& Msk) { return roundToInteger(readPointDecimal(right(Msk, 4))); }
+int16_t Cl_QOR::Msk2Day(const Text& Msk) {
+  const SettingsScope inForce(settings());
+  return roundToInteger(readPointDecimal(left(Msk, 2)));
+}
+int16_t Cl_QOR::Msk2Mon(const Text& Msk) {
+  const SettingsScope inForce(settings());
+  return roundToInteger(readPointDecimal(mid(Msk, 4, 2)));
+}
+int16_t Cl_QOR::Msk2Yea(const Text& Msk) {
+  const SettingsScope inForce(settings());
+  return roundToInteger(readPointDecimal(right(Msk, 4)));
+}
 
 Text Cl_QOR::GbDate(const Text& sData) {
+  const SettingsScope inForce(settings());
   return join({mid(sData, 4, 3), left(sData, 3), right(sData, 4)});
 }
 
 // ------------------------------------------------------------------ typed dates
 
 DateValue Cl_QOR::Msk2VarDate(const Text& Msk_0) {
+  const SettingsScope inForce(settings());
   if (Msk_0 == kEmptyMask) return DateValue{0};
   const Text typed = SostChar(Msk_0, u"oO_", u"00");
   const double today = dates::today(platform());
@@ -203,6 +221,7 @@ DateValue Cl_QOR::Msk2VarDate(const Text& Msk_0) {
 }
 
 DateValue Cl_QOR::ToDate(const Text& cData, DateValue Defau) {
+  const SettingsScope inForce(settings());
   if (cData.empty()) return DateValue{0};
   const Text typed = SostChar(cData, u"oO_", u"00");
   double result = dates::datePart(Defau.serial);
@@ -212,6 +231,7 @@ DateValue Cl_QOR::ToDate(const Text& cData, DateValue Defau) {
 }
 
 Text Cl_QOR::FixDateMask(ByRef<Variant> value) {
+  const SettingsScope inForce(settings());
   Variant& v = value.get();
   Text T;
   try {
@@ -238,6 +258,7 @@ Text Cl_QOR::FixDateMask(ByRef<Variant> value) {
 }
 
 double Cl_QOR::Date20(ByRef<Variant> S) {
+  const SettingsScope inForce(settings());
   Variant& s = S.get();
   // Each step runs under the error trap: a failure shows what failed and the
   // next step goes on.
@@ -279,6 +300,7 @@ double Cl_QOR::Date20(ByRef<Variant> S) {
 // ------------------------------------------------------------------ mask of a value
 
 Text Cl_QOR::Zero2Date(const Variant& Zz) {
+  const SettingsScope inForce(settings());
   if (Zz.isNull()) return Text(kEmptyMask);
   double serial = 0;
   // On or after 1 January 1900: the zero date and the day after are no dates.
@@ -287,6 +309,7 @@ Text Cl_QOR::Zero2Date(const Variant& Zz) {
 }
 
 Text Cl_QOR::Zero2DateBl(const Variant& Zz) {
+  const SettingsScope inForce(settings());
   Text r = Zero2Date(Zz);
   return r == kEmptyMask ? Text(10, u' ') : r;
 }
@@ -294,6 +317,7 @@ Text Cl_QOR::Zero2DateBl(const Variant& Zz) {
 // ------------------------------------------------------------------ sortable and SQL forms
 
 Text Cl_QOR::Date2Sort(const Variant& Data, const Text& Sep) {
+  const SettingsScope inForce(settings());
   // Year, month and day, whichever of the three shapes holds them: a date,
   // a numeric date of 8 digits (text or number), a "dd/mm/yyyy" mask. Any
   // other text comes back as it is.
@@ -311,6 +335,7 @@ Text Cl_QOR::Date2Sort(const Variant& Data, const Text& Sep) {
 }
 
 Text Cl_QOR::Dat2Str(DateValue Dat_) {
+  const SettingsScope inForce(settings());
   // The zero date's text is its time alone, which reads as 0. Any other day
   // shows its date first, which under the usual patterns reads as a number
   // other than 0 without writing it; other patterns ("yy" in 2000 reads 0)
@@ -325,11 +350,13 @@ Text Cl_QOR::Dat2Str(DateValue Dat_) {
 }
 
 Text Cl_QOR::Dat2ANSI(DateValue Dat_) {
+  const SettingsScope inForce(settings());
   if (!isDateSerial(Dat_.serial)) raise(kInvalidCall);
   return yearMonthDay(Dat_.serial, u"-") + u" 00:00:00";
 }
 
 Text Cl_QOR::Dat2ANSIFull(DateValue Dat_) {
+  const SettingsScope inForce(settings());
   const double s = Dat_.serial;
   // The time only when the date's text shows one with ":" (never under
   // settings whose time separator is another).

@@ -17,6 +17,7 @@ double clockField(Cl_QOR& o, const Text& clock, int16_t k, const Text& sep) {
 }  // namespace
 
 Text Cl_QOR::Min2hh(ByRef<int32_t> tt, int16_t Lun) {
+  const SettingsScope inForce(settings());
   int32_t& t = tt.get();
   if (t == INT32_MIN) raise(kOverflow);  // its absolute value does not fit
   const bool negative = t < 0;
@@ -36,6 +37,7 @@ Text Cl_QOR::Min2hh(ByRef<int32_t> tt, int16_t Lun) {
 }
 
 int32_t Cl_QOR::Hh2Min(DateValue Hh, int16_t) {
+  const SettingsScope inForce(settings());
   // The time's text split on ".": this needs settings whose time separator
   // is "." (10:30 written 10.30.00); under ":" the hours field is no number.
   const Text t = dateText(Hh.serial) + u".";
@@ -43,6 +45,7 @@ int32_t Cl_QOR::Hh2Min(DateValue Hh, int16_t) {
 }
 
 int32_t Cl_QOR::Hh2Sec(const Text& P_Hh) {
+  const SettingsScope inForce(settings());
   Text T = P_Hh;
   if (PipeCount(P_Hh, u" ") == 2) T = GetPipeStr(P_Hh, 2, u" ");  // a date, a blank, a time
   T = SostChar(T, u".", u":");
@@ -51,6 +54,7 @@ int32_t Cl_QOR::Hh2Sec(const Text& P_Hh) {
 }
 
 Text Cl_QOR::Sec2Hh(int32_t L_Sec) {
+  const SettingsScope inForce(settings());
   if (L_Sec <= 0) return u"00:00:00";
   const int32_t hours = L_Sec / 3600;
   const int32_t rest = L_Sec - hours * 3600;
@@ -65,6 +69,7 @@ Text Cl_QOR::Sec2Hh(int32_t L_Sec) {
 }
 
 Text Cl_QOR::Ora_Diff(const Text& O_Ini, const Text& O_Fin, const Text& Sep) {
+  const SettingsScope inForce(settings());
   if (O_Ini.empty()) return Text();
   double h = clockField(*this, O_Fin, 1, Sep) - clockField(*this, O_Ini, 1, Sep);
   double m = clockField(*this, O_Fin, 2, Sep) - clockField(*this, O_Ini, 2, Sep);
@@ -88,6 +93,7 @@ Text Cl_QOR::Ora_Diff(const Text& O_Ini, const Text& O_Fin, const Text& Sep) {
 }
 
 Text Cl_QOR::HeadPrtDate(const Text& Hed, int32_t NPage) {
+  const SettingsScope inForce(settings());
   // Today and the time now: the "mm" after the hour is the minutes.
   const Text head = writeDate(platform().now(), u"dd-mm-yyyy hh:mm ");
   // The page number right-aligned in 5 places ("@@@@@"), a longer one whole.

@@ -13,7 +13,9 @@
 #include "dispatch/args.h"
 #include "dispatch/rows.h"
 #include "values/checked.h"
+#include "values/in_force.h"
 #include "qor/cl_qor.h"
+#include "qor/col_qor.h"
 
 namespace qor::dispatch {
 
@@ -255,6 +257,32 @@ Variant zeroOf(Type t) {
   }
 }
 
+struct CollectionRegistry {
+  std::vector<CollectionMember> members;
+
+  CollectionRegistry() {
+    std::vector<CollectionEntry> rows = collectionRows();
+    for (const auto& order : collectionOrder()) {
+      const int32_t id = order.second;
+      auto e = std::find_if(rows.begin(), rows.end(),
+                            [&order](const CollectionEntry& r) { return r.name == order.first; });
+      for (Param& p : e->params) {
+        if (!p.optional)
+          p.defaultValue = Variant::missing();
+        else
+          p.defaultValue = p.hasDefault ? coerce(p.defaultValue, p.type).orRaise() : zeroOf(p.type);
+      }
+      members.push_back(CollectionMember{e->name, id, e->property, e->result, e->resultClass,
+                                         std::move(e->params), e->invoke, e->doc});
+    }
+  }
+};
+
+const CollectionRegistry& collectionRegistry() {
+  static const CollectionRegistry r;
+  return r;
+}
+
 }  // namespace
 
 const std::vector<Member>& members() { return registry().members; }
@@ -282,34 +310,16 @@ namespace {
 // cannot change is the stored default itself; only a converted argument the
 // member may change keeps its value before the call, to write back just what
 // changed.
-int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
-  // Numbers of another number type than declared (the usual call of a JSON
-  // host) are converted on the converting road, when that is all they need.
-  if (m.convert) {
-    const int32_t r = m.convert(object, m, args, out);
-    if (r != kNotDirect) return r;
-  }
-  Args a;
-  if (m.kind == Kind::Property) {
-    // No argument reads the property; one assigns it.
-    if (args.empty()) {
-      out = m.invoke(object, a);
-      return 0;
-    }
-    if (args.size() > 1) return kWrongArgCount;
-    if (args[0].isMissing()) return kArgNotOptional;
-    Checked<Variant> v = coerce(args[0], m.propertyType);
-    if (v.failed()) return v.error();
-    a.hold(0, std::move(v.value()));
-    m.put(object, a);
-    return 0;
-  }
-
-  const size_t n = m.params.size();
+// The call of a member with parameters `params`: each argument coerced to
+// its declared type or its default filled in, then invoke(a) on them.
+template <class Invoke>
+int32_t callWithParams(const std::vector<Param>& params, std::span<Variant> args, Invoke&& invoke) {
+  const size_t n = params.size();
   if (args.size() > n) return kWrongArgCount;
+  Args a;
   Args::Slots before;
   for (size_t i = 0; i < n; ++i) {
-    const Param& p = m.params[i];
+    const Param& p = params[i];
     // A missing marker given for a required variant is a value like any
     // other: the member sees the missing argument.
     bool given = i < args.size() && (!args[i].isMissing() || (!p.optional && p.type == Type::Variant));
@@ -330,12 +340,7 @@ int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Varian
     const Variant& v = a.hold(i, std::move(c.value()));
     if (p.byRef && p.writes) before.emplace(i, v);
   }
-  auto invoke = [&] {
-    if (m.check) return m.check(object, a, out);
-    new (&out) Variant(m.invoke(object, a));
-    return int32_t{0};
-  };
-  if (!before.any()) return invoke();
+  if (!before.any()) return invoke(a);
 
   // What the member wrote into converted by-reference arguments reaches the
   // caller, also when it fails after writing.
@@ -344,7 +349,7 @@ int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Varian
       if (before.has(i) && !a.slot(i).sameAs(*before.get(i))) args[i] = std::move(a.slot(i));
   };
   try {
-    const int32_t error = invoke();
+    const int32_t error = invoke(a);
     writeBack();
     return error;
   } catch (const AutomationError&) {
@@ -353,8 +358,40 @@ int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Varian
   }
 }
 
+int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
+  // Numbers of another number type than declared (the usual call of a JSON
+  // host) are converted on the converting road, when that is all they need.
+  if (m.convert) {
+    const int32_t r = m.convert(object, m, args, out);
+    if (r != kNotDirect) return r;
+  }
+  if (m.kind == Kind::Property) {
+    Args a;
+    // No argument reads the property; one assigns it.
+    if (args.empty()) {
+      out = m.invoke(object, a);
+      return 0;
+    }
+    if (args.size() > 1) return kWrongArgCount;
+    if (args[0].isMissing()) return kArgNotOptional;
+    Checked<Variant> v = coerce(args[0], m.propertyType);
+    if (v.failed()) return v.error();
+    a.hold(0, std::move(v.value()));
+    m.put(object, a);
+    return 0;
+  }
+  return callWithParams(m.params, args, [&](Args& a) {
+    if (m.check) return m.check(object, a, out);
+    new (&out) Variant(m.invoke(object, a));
+    return int32_t{0};
+  });
+}
+
 // out holds Empty on entry.
+// The object's settings are in force for the call, its conversions and the
+// coercion of its arguments alike.
 [[gnu::always_inline]] inline int32_t run(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& out) {
+  const InForce settings(object.settings());
   if (m.direct) {
     const int32_t r = m.direct(object, m, args, out);
     if (r != kNotDirect) return r;
@@ -362,7 +399,7 @@ int32_t slowRun(Cl_QOR& object, const Member& m, std::span<Variant> args, Varian
   return slowRun(object, m, args, out);
 }
 
-Variant callOrRaise(Cl_QOR& object, const Member& m, std::span<Variant> args) {
+[[gnu::always_inline]] inline Variant callOrRaise(Cl_QOR& object, const Member& m, std::span<Variant> args) {
   Variant result;
   if (const int32_t error = run(object, m, args, result)) raise(error);
   return result;
@@ -426,6 +463,81 @@ bool tryCall(Cl_QOR& object, const Member& m, std::span<Variant> args, Variant& 
   }
 }
 
+const std::vector<CollectionMember>& collectionMembers() { return collectionRegistry().members; }
+
+const CollectionMember* findCollectionMember(TextView name) {
+  for (const CollectionMember& m : collectionRegistry().members)
+    if (FoldEq{}(m.name, name)) return &m;
+  return nullptr;
+}
+
+bool tryCall(Col_QOR& collection, const CollectionMember& m, std::span<Variant> args, Variant& result,
+             CallError& error) {
+  try {
+    Variant out;
+    const int32_t number = callWithParams(m.params, args, [&](Args& a) {
+      out = m.invoke(collection, a);
+      return int32_t{0};
+    });
+    if (number) {
+      error.number = number;
+      error.standard = true;
+      return false;
+    }
+    result = std::move(out);
+    return true;
+  } catch (const AutomationError& e) {
+    error.number = e.number();
+    error.standard = e.what() == errorDescription(e.number());
+    if (!error.standard) error.custom = e.what();
+    return false;
+  }
+}
+
+Variant call(Col_QOR& collection, TextView name, std::span<Variant> args) {
+  const CollectionMember* m = findCollectionMember(name);
+  if (!m) raise(kNoSuchMember);
+  Variant result;
+  CallError e;
+  if (!tryCall(collection, *m, args, result, e)) {
+    if (e.standard) raise(e.number);
+    throw AutomationError(e.number, e.custom);
+  }
+  return result;
+}
+
+namespace detail {
+Variant itemVariant(Col_QOR::Item_ item) {
+  return Variant(Variant::Object(std::make_shared<UtilityObject>(std::move(item))));
+}
+}  // namespace detail
+
+Variant UtilityObject::get(TextView name, const Variant* index) {
+  if (!index) return dispatch::call(*object_, name, {});
+  Variant args[] = {*index};
+  return dispatch::call(*object_, name, args);
+}
+
+void UtilityObject::put(TextView name, const Variant& value, const Variant* index) {
+  if (!index) {
+    Variant args[] = {value};
+    dispatch::call(*object_, name, args);
+    return;
+  }
+  Variant args[] = {*index, value};
+  dispatch::call(*object_, name, args);
+}
+
+Variant UtilityObject::call(TextView name, std::span<Variant> args) {
+  return dispatch::call(*object_, name, args);
+}
+
+std::shared_ptr<Cl_QOR> utilityObjectOf(const Variant& v) {
+  if (!v.isObject()) return nullptr;
+  const auto* u = dynamic_cast<const UtilityObject*>(v.as<Variant::Object>().get());
+  return u ? u->object() : nullptr;
+}
+
 const char* typeName(Type t) {
   switch (t) {
     case Type::Void: return "";
@@ -444,18 +556,15 @@ const char* typeName(Type t) {
   return "";
 }
 
-Text signature(const Member& m) {
-  auto ascii = [](std::string_view s) { return Text(s.begin(), s.end()); };
-  Text out = m.name;
-  if (m.kind == Kind::Property) {
-    out += u" As ";
-    out += ascii(typeName(m.propertyType));
-    out += u" (property)";
-    return out;
-  }
+namespace {
+
+Text ascii(std::string_view s) { return Text(s.begin(), s.end()); }
+
+// "(Optional ByRef S As Variant = 1, ...)"
+void appendParams(Text& out, const std::vector<Param>& params) {
   out += u"(";
-  for (size_t i = 0; i < m.params.size(); ++i) {
-    const Param& p = m.params[i];
+  for (size_t i = 0; i < params.size(); ++i) {
+    const Param& p = params[i];
     if (i) out += u", ";
     if (p.optional) out += u"Optional ";
     out += p.byRef ? u"ByRef " : u"ByVal ";
@@ -483,10 +592,34 @@ Text signature(const Member& m) {
     }
   }
   out += u")";
+}
+
+}  // namespace
+
+Text signature(const Member& m) {
+  Text out = m.name;
+  if (m.kind == Kind::Property) {
+    out += u" As ";
+    out += ascii(typeName(m.propertyType));
+    out += u" (property)";
+    return out;
+  }
+  appendParams(out, m.params);
   if (m.result != Type::Void) {
     out += u" As ";
     out += ascii(typeName(m.result));
   }
+  return out;
+}
+
+Text signature(const CollectionMember& m) {
+  Text out = m.name;
+  if (!m.property || !m.params.empty()) appendParams(out, m.params);
+  if (m.result != Type::Void) {
+    out += u" As ";
+    out += m.resultClass ? Text(m.resultClass) : ascii(typeName(m.result));
+  }
+  if (m.property) out += u" (property)";
   return out;
 }
 

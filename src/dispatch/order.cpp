@@ -56,4 +56,14 @@ const std::vector<std::u16string_view>& interfaceOrder() {
   return order;
 }
 
+// The members of _Col_QOR in the order of their slots, each with its dispatch
+// id: Item is the default member (0) and NewEnum the enumerator for-each
+// loops ask for (-4); the others are numbered by their slot.
+const std::vector<std::pair<std::u16string_view, int32_t>>& collectionOrder() {
+  static const std::vector<std::pair<std::u16string_view, int32_t>> order = {
+      {u"Add", 0x60030000}, {u"Item", 0}, {u"Count", 0x60030002}, {u"Remove", 0x60030003}, {u"NewEnum", -4},
+  };
+  return order;
+}
+
 }  // namespace qor::dispatch

@@ -27,6 +27,7 @@
 #include "dispatch/args.h"
 #include "values/checked.h"
 #include "qor/cl_qor.h"
+#include "qor/col_qor.h"
 #include "qor/dispatch.h"
 
 namespace qor::dispatch {
@@ -171,13 +172,13 @@ Variant result(R&& r) {
 
 template <class F>
 struct Traits;
-template <class R, class... P>
-struct Traits<R (Cl_QOR::*)(P...)> {
+template <class C, class R, class... P>
+struct Traits<R (C::*)(P...)> {
   using Result = R;
   using Params = std::tuple<P...>;
 };
-template <class R, class... P>
-struct Traits<R (Cl_QOR::*)(P...) const> : Traits<R (Cl_QOR::*)(P...)> {};
+template <class C, class R, class... P>
+struct Traits<R (C::*)(P...) const> : Traits<R (C::*)(P...)> {};
 
 template <auto Fn, class R, class... P, size_t... I>
 Variant invoke(Cl_QOR& o, Args& a, std::index_sequence<I...>) {
@@ -377,12 +378,25 @@ int32_t roadCall(Cl_QOR& o, const Member& m, std::span<Variant> args, Variant& o
   return road<Convert, Fn, Check, R, P...>(o, m, args, out, std::index_sequence_for<P...>{});
 }
 
-template <auto Fn, auto Check, class R, class... P, class... S, size_t... I>
-Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::index_sequence<I...>,
-              S... declared) {
+// The parameters of a member as the row declares them, their types from the
+// C++ declaration.
+template <class... P, class... S>
+std::vector<Param> paramsOf(S... declared) {
   static_assert(sizeof...(S) == sizeof...(P), "the row names a different number of parameters");
   static_assert(((!writes<P> || S::byRef) && ...),
                 "a parameter the member writes back is published by reference: ref()");
+  std::vector<Param> params;
+  params.reserve(sizeof...(P));
+  (params.push_back(Param{declared.name,
+                          declared.texts ? Type::StringArray : typeOf<Value<P>>(),
+                          S::byRef, declared.optional, declared.hasDefault, writes<P>, std::move(declared.def)}),
+   ...);
+  return params;
+}
+
+template <auto Fn, auto Check, class R, class... P, class... S, size_t... I>
+Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::index_sequence<I...>,
+              S... declared) {
   if constexpr (hasCheck<Check> && std::is_same_v<R, Text>)
     static_assert(std::is_same_v<decltype(Check), Checked<void> (*)(Cl_QOR&, Text&, CheckedParam<P>...)>,
                   "a checked form of a member returning a text takes the object, the text to "
@@ -391,12 +405,7 @@ Entry makeRow(const char16_t* name, const char* doc, std::tuple<P...>*, std::ind
     static_assert(std::is_same_v<decltype(Check), Checked<R> (*)(Cl_QOR&, CheckedParam<P>...)>,
                   "a checked form takes the object and the member's parameters (a ByRef<T> as "
                   "T&) and returns Checked of its result");
-  std::vector<Param> params;
-  params.reserve(sizeof...(P));
-  (params.push_back(Param{declared.name,
-                          declared.texts ? Type::StringArray : typeOf<Value<P>>(),
-                          S::byRef, declared.optional, declared.hasDefault, writes<P>, std::move(declared.def)}),
-   ...);
+  std::vector<Param> params = paramsOf<P...>(std::move(declared)...);
   CheckedInvoker check = nullptr;
   if constexpr (hasCheck<Check>) check = &checkedInvoker<Check, R, P...>;
   Direct convert = nullptr;
@@ -414,6 +423,82 @@ Entry row(const char16_t* name, const char* doc, S... declared) {
   return detail::makeRow<Fn, Check, typename T::Result>(
       name, doc, static_cast<typename T::Params*>(nullptr), std::make_index_sequence<n>{},
       std::move(declared)...);
+}
+
+// ------------------------------------------------------------------ Col_QOR
+
+struct CollectionEntry {
+  const char16_t* name;
+  const char* doc;
+  bool property;
+  Type result;
+  const char16_t* resultClass;
+  std::vector<Param> params;
+  Variant (*invoke)(Col_QOR&, Args&);
+};
+// The published order of _Col_QOR with each member's dispatch id (order.cpp),
+// and its rows (rows/collection.cpp).
+const std::vector<std::pair<std::u16string_view, int32_t>>& collectionOrder();
+std::vector<CollectionEntry> collectionRows();
+
+namespace detail {
+
+// An item as a variant: the Cl_QOR reached by name (dispatch.cpp).
+Variant itemVariant(Col_QOR::Item_ item);
+
+// The automation value of what a Col_QOR member returns: an item is an
+// object, the enumerator the array of its items.
+template <class R>
+Variant collectionResult(R&& r) {
+  using T = std::remove_cvref_t<R>;
+  if constexpr (std::is_same_v<T, Col_QOR::Item_>) {
+    return itemVariant(std::forward<R>(r));
+  } else if constexpr (std::is_same_v<T, Col_QOR::Enumerator>) {
+    std::vector<Variant> items;
+    for (const Col_QOR::Item_& i : r) items.push_back(itemVariant(i));
+    return Variant(SafeArray::vector(0, std::move(items)));
+  } else {
+    return result(std::forward<R>(r));
+  }
+}
+template <class T>
+constexpr Type collectionTypeOf() {
+  if constexpr (std::is_same_v<T, Col_QOR::Item_>) return Type::Object;
+  else if constexpr (std::is_same_v<T, Col_QOR::Enumerator>) return Type::Variant;
+  else return typeOf<T>();
+}
+
+template <auto Fn, class R, class... P, size_t... I>
+Variant invokeCollection(Col_QOR& o, Args& a, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    (o.*Fn)(argument<P>(a, I)...);
+    return Variant();
+  } else {
+    return collectionResult((o.*Fn)(argument<P>(a, I)...));
+  }
+}
+template <auto Fn, class R, class... P>
+Variant collectionInvoker(Col_QOR& o, Args& a) {
+  return invokeCollection<Fn, R, P...>(o, a, std::index_sequence_for<P...>{});
+}
+template <auto Fn, class R, class... P, class... S>
+CollectionEntry makeCollectionRow(const char16_t* name, const char* doc, bool property,
+                                  std::tuple<P...>*, S... declared) {
+  using Result = std::remove_cvref_t<R>;
+  return CollectionEntry{name, doc, property, collectionTypeOf<Result>(),
+                         std::is_same_v<Result, Col_QOR::Item_> ? u"Cl_QOR" : nullptr,
+                         paramsOf<P...>(std::move(declared)...), &collectionInvoker<Fn, R, P...>};
+}
+
+}  // namespace detail
+
+// A row of Col_QOR: a method, or (property true) a property get, published
+// with those parameters.
+template <auto Fn, class... S>
+CollectionEntry collectionRow(const char16_t* name, const char* doc, bool property, S... declared) {
+  using T = detail::Traits<decltype(Fn)>;
+  return detail::makeCollectionRow<Fn, typename T::Result>(
+      name, doc, property, static_cast<typename T::Params*>(nullptr), std::move(declared)...);
 }
 
 // A property of the given type: its get, and its let or set (the value is

@@ -2,7 +2,11 @@
 
 namespace qor {
 
-Cl_QOR::Cl_QOR(Platform& platform) : platform_(&platform) { Class_Initialize(); }
+Cl_QOR::Cl_QOR(Platform& platform) : Cl_QOR(platform, defaultSettings()) {}
+
+Cl_QOR::Cl_QOR(Platform& platform, Settings& settings) : platform_(&platform), settings_(&settings) {
+  Class_Initialize();
+}
 
 void Cl_QOR::BinInit() {}
 
@@ -10,6 +14,7 @@ void Cl_QOR::BinInit() {}
 // (position 0 in "0123456789ABCDEF") also reads as four zeros; entry k is the
 // four-bit form of k - 1.
 void Cl_QOR::Class_Initialize() {
+  const SettingsScope inForce(settings());
   nibbles_[0] = u"0000";
   for (int k = 1; k <= 16; ++k) {
     int v = k - 1;

@@ -96,6 +96,7 @@ bool userSetting(const char* name, Text& out) {
 // negative, the next code (or that last character) is outside 0 to 255 and
 // the call fails with error 5.
 Text Cl_QOR::PwdCrypt(const Text& Pwd) {
+  const SettingsScope inForce(settings());
   if (Pwd.empty()) return Pwd;
   const Parameters p = parameters();
   Text r;
@@ -113,6 +114,7 @@ Text Cl_QOR::PwdCrypt(const Text& Pwd) {
 // The inverse over every character but the last, which is neither read nor
 // checked: a scrambled text with another last character reads the same.
 Text Cl_QOR::PwdDeCrypt(const Text& Pwd) {
+  const SettingsScope inForce(settings());
   if (Pwd.empty()) return Pwd;
   const Parameters p = parameters();
   Text r;
@@ -127,6 +129,7 @@ Text Cl_QOR::PwdDeCrypt(const Text& Pwd) {
 }
 
 void Cl_QOR::UserInit() {
+  const SettingsScope inForce(settings());
   Text scrambled;
   if (userSetting("QOR_USR_PDUMMY", scrambled)) Usr_PDummy(PwdDeCrypt(scrambled));
   if (userSetting("QOR_USR_GOD", scrambled)) Usr_God(PwdDeCrypt(scrambled));

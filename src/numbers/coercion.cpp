@@ -30,6 +30,7 @@ int32_t ceilStep(const Variant& N, double step) {
 }  // namespace
 
 double Cl_QOR::ToNumber(const Variant& S) {
+  const SettingsScope inForce(settings());
   if (S.isNull() || S.isError()) return 0;
   if (!S.isText() && isNumeric(S)) return toDouble(S);
   // Not numeric as a whole: keep the longest leading piece that is, grown one
@@ -48,6 +49,7 @@ double Cl_QOR::ToNumber(const Variant& S) {
 }
 
 double Cl_QOR::Str2Num(const Variant& S) {
+  const SettingsScope inForce(settings());
   if (S.isText()) {
     double value = 0;
     if (readLocaleNumber(S.text(), value) != NumberRead::Ok) return 0;
@@ -61,22 +63,26 @@ double Cl_QOR::Str2Num(const Variant& S) {
 }
 
 double Cl_QOR::Space2Dbl(const Variant& Txt) {
+  const SettingsScope inForce(settings());
   if (Txt.isEmpty() || (Txt.isText() && Txt.text().empty())) return 0;
   return toDouble(Txt);
 }
 
 double Cl_QOR::Blank20(const Text& S) {
+  const SettingsScope inForce(settings());
   if (S.empty()) return 0;
   return readOrFail(S);
 }
 
 bool Cl_QOR::ToBoolean(const Variant& T_Val) {
+  const SettingsScope inForce(settings());
   if (isNumeric(T_Val)) return ToNumber(T_Val) != 0;
   Text t = upper(toText(T_Val));
   return t == u"TRUE" || t == u"VERO" || t == u"YES" || t == u"SI" || t == u"OK" || t == u"VA BENE";
 }
 
 double Cl_QOR::Log10(const Variant& X) {
+  const SettingsScope inForce(settings());
   double x = toDouble(X);
   if (!(x > 0)) raise(kInvalidCall);
   // Kept as the quotient of natural logarithms: callers depend on 1000 giving
@@ -84,29 +90,40 @@ double Cl_QOR::Log10(const Variant& X) {
   return std::log(x) / std::log(10.0);
 }
 
-int32_t Cl_QOR::Ceil(const Variant& N) { return ceilStep(N, 1); }
+int32_t Cl_QOR::Ceil(const Variant& N) {
+  const SettingsScope inForce(settings());
+  return ceilStep(N, 1);
+}
 
-int32_t Cl_QOR::UnCeil(const Variant& N) { return ceilStep(N, -1); }
+int32_t Cl_QOR::UnCeil(const Variant& N) {
+  const SettingsScope inForce(settings());
+  return ceilStep(N, -1);
+}
 
 double Cl_QOR::Min(const Variant& a, const Variant& B) {
+  const SettingsScope inForce(settings());
   double result = toDouble(a);
   if (compareValues(B, a) == Ordering::Less) result = toDouble(B);
   return result;
 }
 
 Variant Cl_QOR::Minim(const Variant& a, const Variant& B) {
+  const SettingsScope inForce(settings());
   return compareValues(B, a) == Ordering::Less ? B : a;
 }
 
 Variant Cl_QOR::Maxim(const Variant& a, const Variant& B) {
+  const SettingsScope inForce(settings());
   return compareValues(B, a) == Ordering::Greater ? B : a;
 }
 
 void Cl_QOR::Incr(ByRef<Variant> NumVar, double QtaIncr) {
+  const SettingsScope inForce(settings());
   NumVar = addValues(NumVar.get(), Variant(QtaIncr));
 }
 
 void Cl_QOR::Decr(ByRef<Variant> NumVar, double QtaDecr) {
+  const SettingsScope inForce(settings());
   NumVar = subtractValues(NumVar.get(), Variant(QtaDecr));
 }
 

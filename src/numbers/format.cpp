@@ -227,6 +227,7 @@ Checked<void> NoVirg(Cl_QOR& q, Text& out, const Variant& N, int16_t Lun, int16_
 
 Text Cl_QOR::FmtNum(const Variant& N, int16_t Lun, int16_t Dec, ByRef<bool> Fl_Mig,
                     const Text& Fill_Num, int16_t MaxEndingZeros) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) {
     return checked::FmtNum(*this, r, N, Lun, Dec, Fl_Mig.get(), Fill_Num, MaxEndingZeros);
   });
@@ -234,16 +235,19 @@ Text Cl_QOR::FmtNum(const Variant& N, int16_t Lun, int16_t Dec, ByRef<bool> Fl_M
 
 Text Cl_QOR::FmtNumOld(const Variant& N, int16_t Lun, ByRef<int16_t> Dec, ByRef<bool> Fl_Mig,
                        const Text& Fill_Num) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) {
     return checked::FmtNumOld(*this, r, N, Lun, Dec.get(), Fl_Mig.get(), Fill_Num);
   });
 }
 
 Text Cl_QOR::NoVirg(const Variant& N, int16_t Lun, int16_t Dec) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) { return checked::NoVirg(*this, r, N, Lun, Dec); });
 }
 
 Text Cl_QOR::FmtTag(const Text& Txt, ByRef<Variant> Lun, const Text& Tag, bool Trimmed) {
+  const SettingsScope inForce(settings());
   Variant& lun = Lun.get();
   double value = 0;
   if (Tag.size() != 2 || Tag[0] != u'N') return Txt;
@@ -256,6 +260,7 @@ Text Cl_QOR::FmtTag(const Text& Txt, ByRef<Variant> Lun, const Text& Tag, bool T
 }
 
 Text Cl_QOR::FmtZero(const Variant& T_Tag) {
+  const SettingsScope inForce(settings());
   Text tag = toText(T_Tag);
   if (tag.empty() || tag[0] != u'N') return Text();
   Text out(u"0");
@@ -271,6 +276,7 @@ Text Cl_QOR::FmtZero(const Variant& T_Tag) {
 }
 
 Text Cl_QOR::InvPunt(const Text& N) {
+  const SettingsScope inForce(settings());
   Text t = N;
   for (char16_t& c : t) {
     if (c == u',')
@@ -283,6 +289,7 @@ Text Cl_QOR::InvPunt(const Text& N) {
 }
 
 Text Cl_QOR::Perc2Str(ByRef<Variant> Perc, ByRef<int16_t> LStr, ByRef<Text> SStr) {
+  const SettingsScope inForce(settings());
   Variant& perc = Perc.get();
   int16_t& len = LStr.get();
   Text& chars = SStr.get();

@@ -123,24 +123,29 @@ bool endsOnHalf(const Text& t, char16_t separator, int decimals) {
 }  // namespace
 
 double Cl_QOR::Arrot(double Num, double Approx) {
+  const SettingsScope inForce(settings());
   return roundToStep(Num, Approx, [](double f) { return f > 0.5; });
 }
 
 double Cl_QOR::Arrot_Ecc(double Num, double Approx) {
+  const SettingsScope inForce(settings());
   return roundToStep(Num, Approx, [](double f) { return f > 0; });
 }
 
 double Cl_QOR::Arrot_Dif(double Num, double Approx) {
+  const SettingsScope inForce(settings());
   // The fraction reaches 1 only when r - q rounds up, for a quotient a hair
   // below a whole number: the result is then that whole number of steps.
   return roundToStep(Num, Approx, [](double f) { return f == 1; });
 }
 
 double Cl_QOR::Arrot_Fis(double Num, double Approx) {
+  const SettingsScope inForce(settings());
   return roundToStep(Num, Approx, [](double f) { return f + 0.000001 >= 0.5; });
 }
 
 double Cl_QOR::PrzScontato(double Prz, double Sc1, double Sc2) {
+  const SettingsScope inForce(settings());
   double result = Prz;
   if (Sc1 != 0) result = checked(checked(100 - Sc1) * Prz) / 100;
   if (Sc2 != 0) result = checked(checked(100 - Sc2) * result) / 100;
@@ -148,6 +153,7 @@ double Cl_QOR::PrzScontato(double Prz, double Sc1, double Sc2) {
 }
 
 double Cl_QOR::CalcIVA(double Impo, float Perc, int16_t ArroDec) {
+  const SettingsScope inForce(settings());
   const double v = checked(static_cast<double>(Perc) * Impo) / 100;
   double r = roundDecimals(v, ArroDec);
   // Base rounding went up, or kept the value.
@@ -180,6 +186,7 @@ double Cl_QOR::CalcIVA(double Impo, float Perc, int16_t ArroDec) {
 }
 
 double Cl_QOR::ScorpIVA(double Impo, double Perc, int16_t ArroDec) {
+  const SettingsScope inForce(settings());
   const int d = std::abs(static_cast<int>(ArroDec));
   const bool byExcess = ArroDec < 0;
   if (Perc + 100 == 0) raise(kDivisionByZero);
@@ -194,6 +201,7 @@ double Cl_QOR::ScorpIVA(double Impo, double Perc, int16_t ArroDec) {
 }
 
 double Cl_QOR::EstraiIVA(double Tot, double Perc, ByRef<int16_t> ArroDec) {
+  const SettingsScope inForce(settings());
   if (Perc + 100 == 0) raise(kDivisionByZero);
   const double n = strict(checked(checked(Tot / checked(Perc + 100)) * 100));
   int16_t& decimals = ArroDec.get();

@@ -120,6 +120,7 @@ constexpr double kBeyondWords = 2.8e12;
 }  // namespace
 
 Text Cl_QOR::Num2Let(double nn) {
+  const SettingsScope inForce(settings());
   // A negative amount has a negative group, which has no word; amounts past
   // the table's words fail the same way, infinity and NaN among them.
   if (!(nn >= 0) || !(nn < kBeyondWords)) raise(kSubscript);

@@ -75,22 +75,27 @@ Checked<double> GetPipeNumber(Cl_QOR& q, const Text& T_Row, int16_t Pos, const T
 }  // namespace checked
 
 Text Cl_QOR::GetPipeStr(const Text& T_Row, int16_t Pos, const Text& Sep, bool Trimmed) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) { return checked::GetPipeStr(*this, r, T_Row, Pos, Sep, Trimmed); });
 }
 
 double Cl_QOR::GetPipeNumber(const Text& T_Row, int16_t Pos, const Text& Sep) {
+  const SettingsScope inForce(settings());
   return checked::GetPipeNumber(*this, T_Row, Pos, Sep).orRaise();
 }
 
 int32_t Cl_QOR::PipeBegin(const Text& T_Row, int16_t Pos, const Text& Sep) {
+  const SettingsScope inForce(settings());
   return position32(startAfter(T_Row, Pos, Sep, Pos - 1) + 1);
 }
 
 int32_t Cl_QOR::PipeEnd(const Text& T_Row, int16_t Pos, const Text& Sep) {
+  const SettingsScope inForce(settings());
   return position32(startAfter(T_Row, Pos, Sep, Pos));
 }
 
 Text Cl_QOR::SostPipeStr(const Text& Row, ByRef<int16_t> Pos, const Text& NewStr, const Text& Sep) {
+  const SettingsScope inForce(settings());
   int16_t& pos = Pos.get();
   if (pos < 1) pos = 1;
   const int32_t b = PipeBegin(Row, pos, Sep);
@@ -108,6 +113,7 @@ Text Cl_QOR::SostPipeStr(const Text& Row, ByRef<int16_t> Pos, const Text& NewStr
 }
 
 Text Cl_QOR::PutPipeStr(const Text& Row, int16_t Pos, const Text& NewStr, const Text& Sep) {
+  const SettingsScope inForce(settings());
   checkSeparator(Sep);
   size_t start = 0;
   for (int32_t k = 1; k <= Pos - 1; ++k) {
@@ -125,6 +131,7 @@ Text Cl_QOR::PutPipeStr(const Text& Row, int16_t Pos, const Text& NewStr, const 
 
 Text Cl_QOR::PipeSost(const Text& T_Row, int16_t Pos, const Text& NewStr, const Text& Sep,
                       bool NoChangeWidth) {
+  const SettingsScope inForce(settings());
   const int32_t n = PipeCount(T_Row, Sep);
   if (Pos < 1 || Pos > n) return T_Row;
   // Field Pos and the separator closing it, read as PipeCount reads them:
@@ -167,6 +174,7 @@ Text Cl_QOR::PipeSost(const Text& T_Row, int16_t Pos, const Text& NewStr, const 
 }
 
 int32_t Cl_QOR::PipeCount(const Text& S_Base, const Text& Sep) {
+  const SettingsScope inForce(settings());
   int32_t count = 0;
   pipes::walkToSentinel(S_Base, Sep, false, [&](int32_t k, TextView, bool isSentinel) {
     if (isSentinel) count = k - 1;
@@ -176,10 +184,12 @@ int32_t Cl_QOR::PipeCount(const Text& S_Base, const Text& Sep) {
 }
 
 int32_t Cl_QOR::PipeQuale(const Text& S_Base, const Text& S_Cerca, const Text& Sep, bool B_Trim) {
+  const SettingsScope inForce(settings());
   return quale(S_Base, S_Cerca, Sep, B_Trim);
 }
 
 Variant Cl_QOR::PipeDove(const Text& S_Base, int16_t N_Pos, const Text& Sep) {
+  const SettingsScope inForce(settings());
   checkSeparator(Sep);
   size_t p = 0;
   for (int32_t k = 1; k <= N_Pos - 1; ++k) {
@@ -194,6 +204,7 @@ Variant Cl_QOR::PipeDove(const Text& S_Base, int16_t N_Pos, const Text& Sep) {
 
 int32_t Cl_QOR::PipeInStrPos(const Text& S_Base, const Text& S_Cerca, const Text& Sep,
                              int32_t InStart) {
+  const SettingsScope inForce(settings());
   // Field numbers count from InStart.
   TextView s = S_Base;
   if (InStart > 1) s = s.substr(std::min(static_cast<size_t>(InStart - 1), s.size()));

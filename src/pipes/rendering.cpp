@@ -50,6 +50,7 @@ void forEachLine(Cl_QOR& q, const Text& row, const Text& sep, const Text& head, 
 }  // namespace
 
 Text Cl_QOR::Pipe2Rows(ByRef<Text> S_Base, const Text& Sep) {
+  const SettingsScope inForce(settings());
   Text& base = S_Base.get();
   if (trimView(base).empty()) return Text();
   // The caller's record gets its closing separator.
@@ -71,6 +72,7 @@ Text Cl_QOR::Pipe2Rows(ByRef<Text> S_Base, const Text& Sep) {
 
 Text Cl_QOR::Pipe2STRows(const Text& T_Row, const Text& Sep, const Text& Head,
                          const Text& /*I_INI*/) {
+  const SettingsScope inForce(settings());
   Text r;
   forEachLine(*this, T_Row, Sep, Head, [&](const Text& line) {
     r += line;
@@ -81,6 +83,7 @@ Text Cl_QOR::Pipe2STRows(const Text& T_Row, const Text& Sep, const Text& Head,
 
 void Cl_QOR::Pipe2List(const Text& T_Row, const Text& Sep, const Text& Head,
                        const Text& /*I_INI*/) {
+  const SettingsScope inForce(settings());
   std::vector<Text> lines;
   forEachLine(*this, T_Row, Sep, Head, [&](const Text& line) { lines.push_back(line); });
   // The window's caption is also its Tag; its help setting is left empty.

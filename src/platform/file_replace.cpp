@@ -48,7 +48,8 @@ bool replaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   std::string temp = folder + (folder.ends_with('/') ? "." : "/.") + base + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && fileOperations().fsync(fd) == 0;
+  // The copy has the file's mode before it holds any of the data.
+  const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && fileOperations().fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || fileOperations().rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());

@@ -67,6 +67,7 @@ struct FileTable::Entry {
   std::FILE* file = nullptr;
   FileMode mode = FileMode::Input;
   std::string path;
+  std::thread::id opener;  // the thread that opened it
 };
 
 FileTable::FileTable() : files_(std::make_unique<Entry[]>(kSlots)) {}
@@ -92,17 +93,27 @@ const FileTable::Entry& FileTable::entry(int16_t number) const {
 }
 
 int16_t FileTable::freeFile() const {
+  const std::lock_guard lock(mutex_);
   for (int n = kFirstNumber; n <= kLastFreeNumber; ++n) {
     if (!files_[n].file) return static_cast<int16_t>(n);
   }
   raise(kTooManyFiles);
 }
 
+int16_t FileTable::openFree(const std::string& path, FileMode mode) {
+  const std::lock_guard lock(mutex_);
+  const int16_t n = freeFile();
+  open(n, path, mode);
+  return n;
+}
+
 bool FileTable::isOpen(int16_t number) const {
+  const std::lock_guard lock(mutex_);
   return number >= kFirstNumber && number <= kLastNumber && files_[number].file != nullptr;
 }
 
 void FileTable::open(int16_t number, const std::string& path, FileMode mode) {
+  const std::lock_guard lock(mutex_);
   checkNumber(number);
   Entry& slot = files_[number];
   if (slot.file) raise(kFileAlreadyOpen);
@@ -160,9 +171,11 @@ void FileTable::open(int16_t number, const std::string& path, FileMode mode) {
   slot.file = f;
   slot.mode = mode;
   slot.path = path;
+  slot.opener = std::this_thread::get_id();
 }
 
 void FileTable::print(int16_t number, TextView text) {
+  const std::lock_guard lock(mutex_);
   Entry& e = entry(number);
   if (!writes(e.mode)) raise(kBadFileMode);
   std::string bytes = toAnsi(text);
@@ -172,6 +185,7 @@ void FileTable::print(int16_t number, TextView text) {
 }
 
 void FileTable::printLine(int16_t number, TextView line) {
+  const std::lock_guard lock(mutex_);
   Entry& e = entry(number);
   if (!writes(e.mode)) raise(kBadFileMode);
   std::string bytes = toAnsi(line);
@@ -182,6 +196,7 @@ void FileTable::printLine(int16_t number, TextView line) {
 }
 
 Text FileTable::lineInput(int16_t number) {
+  const std::lock_guard lock(mutex_);
   Entry& e = entry(number);
   if (e.mode != FileMode::Input) raise(kBadFileMode);
   std::FILE* f = e.file;
@@ -201,6 +216,7 @@ Text FileTable::lineInput(int16_t number) {
 }
 
 bool FileTable::eof(int16_t number) const {
+  const std::lock_guard lock(mutex_);
   const Entry& e = entry(number);
   if (writes(e.mode)) return true;  // a file being written is always at its end
   int c = std::getc(e.file);
@@ -210,6 +226,7 @@ bool FileTable::eof(int16_t number) const {
 }
 
 std::string FileTable::getBytes(int16_t number, int64_t position, size_t count) {
+  const std::lock_guard lock(mutex_);
   Entry& e = entry(number);
   if (e.mode != FileMode::Binary) raise(kBadFileMode);
   if (position < 1) raise(kBadRecordNumber);
@@ -228,6 +245,7 @@ std::string FileTable::getBytes(int16_t number, int64_t position, size_t count) 
 }
 
 int64_t FileTable::lof(int16_t number) const {
+  const std::lock_guard lock(mutex_);
   const Entry& e = entry(number);
   // What is still buffered belongs to the file's length.
   if (writes(e.mode) && std::fflush(e.file) != 0) raise(writeError(errno));
@@ -237,6 +255,7 @@ int64_t FileTable::lof(int16_t number) const {
 }
 
 void FileTable::close(int16_t number) {
+  const std::lock_guard lock(mutex_);
   checkNumber(number);
   Entry& e = files_[number];
   if (!e.file) return;  // closing a number that is not open does nothing
@@ -246,11 +265,16 @@ void FileTable::close(int16_t number) {
   if (failed) raise(writeError(failed));
 }
 
-void FileTable::closeAll() {
+void FileTable::closeAll() { closeOpenedBy(std::nullopt); }
+
+void FileTable::closeAllOfThisThread() { closeOpenedBy(std::this_thread::get_id()); }
+
+void FileTable::closeOpenedBy(std::optional<std::thread::id> opener) {
+  const std::lock_guard lock(mutex_);
   int failed = 0;
   for (size_t n = 0; n < kSlots; ++n) {
     Entry& e = files_[n];
-    if (!e.file) continue;
+    if (!e.file || (opener && e.opener != *opener)) continue;
     if (std::fclose(e.file) != 0 && !failed) failed = errno;
     e.file = nullptr;
     e.path.clear();

@@ -39,6 +39,41 @@ std::string ansiFromStored(uint32_t kind, std::string_view stored) {
   return out;
 }
 
+int32_t splitKeyLevels(TextView path, std::vector<TextView>& levels) {
+  levels.clear();
+  if (!path.empty() && path.front() == u'\\') return kRegBadPathname;
+  while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+  if (path.empty()) return kRegOk;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find(u'\\', start);
+    const TextView level =
+        path.substr(start, slash == TextView::npos ? TextView::npos : slash - start);
+    if (level.empty()) return kRegBadPathname;
+    if (level.size() > kMaxKeyNameLength) return kRegInvalidParameter;
+    levels.push_back(level);
+    if (slash == TextView::npos) break;
+    start = slash + 1;
+  }
+  return kRegOk;
+}
+
+std::string statusText(int32_t status) {
+  const char* what = nullptr;
+  switch (status) {
+    case kRegNotFound: what = "no such key or value"; break;
+    case kRegAccessDenied: what = "access denied"; break;
+    case kRegInvalidHandle: what = "the handle is not open"; break;
+    case kRegOutOfMemory: what = "out of memory"; break;
+    case kRegInvalidParameter: what = "a name or path over the registry's limits"; break;
+    case kRegBadPathname: what = "a path with an empty level"; break;
+    case kRegIoFailed: what = "the registry database could not be read or written"; break;
+    case kRegKeyDeleted: what = "the key was deleted"; break;
+    default: what = "the registry refused the call"; break;
+  }
+  return std::string(what) + " (status " + std::to_string(status) + ")";
+}
+
 bool splitKeyPath(TextView path, int32_t& root, Text& subKey) {
   const size_t slash = path.find(u'\\');
   const TextView name = path.substr(0, slash);

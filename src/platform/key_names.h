@@ -3,7 +3,10 @@
 // both use them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "qor/registry.h"
 
@@ -33,6 +36,25 @@ inline const RootKey* findRoot(int32_t handle) {
   }
   return nullptr;
 }
+
+// Windows' limits: characters of one key level and of a value name, and the
+// levels of a key below its root.
+inline constexpr size_t kMaxKeyNameLength = 255;
+inline constexpr size_t kMaxValueNameLength = 16383;
+inline constexpr size_t kMaxKeyDepth = 512;
+
+// The levels of a sub-key path. Final "\" are dropped ("SOFTWARE\\" is
+// "SOFTWARE", as Windows opens it); a leading one or an empty level in the
+// middle is kRegBadPathname, a level over 255 characters
+// kRegInvalidParameter.
+int32_t splitKeyLevels(TextView path, std::vector<TextView>& levels);
+
+// What a status means, for messages: "access denied (status 5)".
+std::string statusText(int32_t status);
+
+// The levels a root stands below the hive: HKEY_CLASSES_ROOT is
+// HKEY_LOCAL_MACHINE\SOFTWARE\Classes.
+inline size_t rootDepth(int32_t root) { return root == kHKeyClassesRoot ? 2 : 0; }
 
 inline bool isStringKind(uint32_t kind) {
   return kind == kRegSz || kind == kRegExpandSz || kind == kRegMultiSz;

@@ -148,6 +148,14 @@ std::string programArgument(Platform& p, const Text& word, bool file = false) {
   return toUtf8(word);
 }
 
+// A file or folder for a program that reads options from its arguments: a
+// name beginning with "-" goes as "./-name", so that it is never read as an
+// option ("--help" is the folder of that name, as the explorer takes it).
+std::string fileArgument(std::string path) {
+  if (!path.empty() && path.front() == '-') path.insert(0, "./");
+  return path;
+}
+
 }  // namespace
 
 std::vector<Text> splitCommandLine(TextView s) {
@@ -268,12 +276,14 @@ void LinuxPlatform::startProgram(const Text& commandLine, int32_t /*windowStyle*
       const char* home = std::getenv("HOME");
       args.push_back(home && *home ? home : "/");
     } else {
-      args.push_back(programArgument(*this, folder));
+      args.push_back(fileArgument(programArgument(*this, folder)));
     }
   } else if (isNotepad(words[0])) {
     // Notepad's arguments are files: every one mapped, a POSIX path holding
     // "\" separators as well.
-    for (size_t k = 1; k < words.size(); ++k) args.push_back(programArgument(*this, words[k], true));
+    for (size_t k = 1; k < words.size(); ++k) {
+      args.push_back(fileArgument(programArgument(*this, words[k], true)));
+    }
   } else {
     for (size_t k = 1; k < words.size(); ++k) args.push_back(programArgument(*this, words[k]));
   }

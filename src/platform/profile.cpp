@@ -5,6 +5,7 @@
 // lock: a rename is atomic, so they read one version or the other. A writer that waited for the lock checks that the
 // name still leads to the file it locked; when another writer replaced it
 // meanwhile, it locks the new file and reads that, so no update is lost.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -326,6 +328,34 @@ struct Descriptor {
   }
 };
 
+// The name of a new version beside the file: "." + base + "." and the six
+// characters mkostemp puts for the X's.
+constexpr size_t kTempSuffix = 6;
+
+// Removes the new versions that writers killed before their rename left
+// beside the file. Only the holder of the file's lock writes one, so while
+// the caller holds it every such copy is an orphan.
+void removeOrphanCopies(const std::string& folder, const std::string& base) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = "." + base + ".";
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name.size() != prefix.size() + kTempSuffix || !name.starts_with(prefix)) continue;
+    const std::string_view tail = name.substr(prefix.size());
+    if (!std::all_of(tail.begin(), tail.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        })) {
+      continue;
+    }
+    struct stat st;
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
 // Locks the file, applies the edit and puts the new version in its place.
 int32_t rewrite(std::string path, bool removing, TextView section, const std::optional<Text>& key,
                 const std::optional<Text>& value) {
@@ -358,6 +388,11 @@ int32_t rewrite(std::string path, bool removing, TextView section, const std::op
   if (!edit(file.text, section, key, value)) return 1;
   bytes = encodeText(file.text, file.encoding, file.mark);
 
+  // Copies left by writers killed before their rename go first: only the
+  // holder of this lock makes one.
+  const size_t slash = path.find_last_of('/');
+  removeOrphanCopies(slash == std::string::npos ? "." : path.substr(0, slash),
+                     slash == std::string::npos ? path : path.substr(slash + 1));
   return replaceFile(path, bytes, st.st_mode & 07777) ? 1 : 0;
 }
 

@@ -1,11 +1,13 @@
 // .reg files: reading them into the registry and writing a key out, in the two
 // forms the registry editor knows, so that settings move between a Windows
 // machine and the prefix in either direction.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/digits.h"
+#include "platform/key_names.h"
 #include "platform/text_file.h"
 #include "qor/platform.h"
 #include "qor/reg_file.h"
@@ -21,10 +23,6 @@ constexpr size_t kHexLineWidth = 79;
 
 bool startsNoCase(TextView t, TextView prefix) {
   return t.size() >= prefix.size() && equalNoCase(t.substr(0, prefix.size()), prefix);
-}
-
-bool isStringKind(uint32_t kind) {
-  return kind == kRegSz || kind == kRegExpandSz || kind == kRegMultiSz;
 }
 
 std::string utf16le(TextView t) { return encodeText(t, TextEncoding::Utf16LE, false); }
@@ -81,6 +79,7 @@ class Reader {
           inner.remove_prefix(1);
         }
         if (!splitKeyPath(inner, c.root, c.path)) fail(line_, "unknown root key");
+        withinLimits(c.root, c.path);
         keyDeleted = c.kind == Change::DeleteKey;
         inKey = true;
         changes_.push_back(std::move(c));
@@ -98,6 +97,15 @@ class Reader {
 
  private:
   [[noreturn]] static void fail(int line, const std::string& what) { throw RegFileError(line, what); }
+
+  // Windows' limits on keys, checked before anything is applied.
+  void withinLimits(int32_t root, TextView path) const {
+    std::vector<TextView> levels;
+    if (splitKeyLevels(path, levels) == kRegInvalidParameter)
+      fail(line_, "a key name longer than " + std::to_string(kMaxKeyNameLength) + " characters");
+    if (rootDepth(root) + levels.size() > kMaxKeyDepth)
+      fail(line_, "a key deeper than " + std::to_string(kMaxKeyDepth) + " levels");
+  }
 
   // A quoted text from t[at] (the opening quote) with \\ and \" read as the
   // characters; `at` ends past the closing quote.
@@ -125,6 +133,8 @@ class Reader {
       at = 1;
     } else {
       c.path = quoted(t, at);
+      if (c.path.size() > kMaxValueNameLength)
+        fail(line_, "a value name longer than " + std::to_string(kMaxValueNameLength) + " characters");
     }
     while (at < t.size() && isBlankOrTab(t[at])) ++at;
     if (at >= t.size() || t[at] != u'=') fail(line_, "a value name must be followed by \"=\"");
@@ -214,23 +224,6 @@ class Reader {
   int line_ = 1;
 };
 
-// Deletes the key at `path` under `root` with everything below it; a missing
-// key is nothing to do.
-int32_t deleteTree(Registry& r, int32_t root, const Text& path) {
-  int32_t h = 0;
-  int32_t st = r.openKey(root, path, h);
-  if (st == kRegNotFound) return kRegOk;
-  if (st != kRegOk) return st;
-  std::vector<Text> children;
-  Text name;
-  for (uint32_t i = 0; r.enumKey(h, i, name) == kRegOk; ++i) children.push_back(name);
-  r.closeKey(h);
-  for (const Text& child : children) {
-    if (int32_t c = deleteTree(r, root, path + u'\\' + child); c != kRegOk) return c;
-  }
-  return r.deleteKey(root, path);
-}
-
 // ---------------------------------------------------------------- writing
 
 class Writer {
@@ -240,44 +233,53 @@ class Writer {
   Text write(int32_t root, const Text& subKey) {
     out_ = ansi_ ? Text(kRegedit4Header) : Text(kVersion5Header);
     out_ += u"\r\n\r\n";
+    std::vector<TextView> levels;
+    check(splitKeyLevels(subKey, levels));
     Text path = rootName(root);
     // Each level as the registry spells it, whatever the case asked for.
-    int32_t cur = root;
-    size_t start = 0;
-    Text sub = subKey;
-    if (!sub.empty() && sub.back() == u'\\') sub.pop_back();
-    while (!sub.empty() && start <= sub.size()) {
-      size_t slash = sub.find(u'\\', start);
-      Text level = sub.substr(start, slash == Text::npos ? Text::npos : slash - start);
-      Text stored = level;
+    Handle cur{r_, root};
+    for (TextView level : levels) {
+      Text stored(level);
       Text name;
-      for (uint32_t i = 0; r_.enumKey(cur, i, name) == kRegOk; ++i) {
+      int32_t st;
+      for (uint32_t i = 0; (st = r_.enumKey(cur.h, i, name)) == kRegOk; ++i) {
         if (equalNoCase(name, level)) {
           stored = name;
           break;
         }
       }
-      int32_t next = 0;
-      const int32_t st = r_.openKey(cur, level, next);
-      if (cur != root) r_.closeKey(cur);
-      if (st != kRegOk) throw RegFileError(0, "no such key");
-      cur = next;
+      if (st != kRegOk && st != kRegNoMoreItems) check(st);
+      Handle next{r_, 0};
+      if (int32_t o = r_.openKey(cur.h, level, next.h); o != kRegOk) {
+        if (o == kRegNotFound) throw RegFileError(0, "no such key");
+        check(o);
+      }
+      std::swap(cur.h, next.h);
       path += u'\\';
       path += stored;
-      if (slash == Text::npos) break;
-      start = slash + 1;
     }
-    key(cur, path);
-    if (cur != root) r_.closeKey(cur);
+    tree(cur.h, path);
     return std::move(out_);
   }
 
  private:
-  Text text(TextView t) const { return ansi_ ? fromAnsi(toAnsi(t)) : Text(t); }
+  // An open key, closed when the scope ends (a root is never closed).
+  struct Handle {
+    Registry& r;
+    int32_t h;
+    ~Handle() {
+      if (h && !findRoot(h)) r.closeKey(h);
+    }
+  };
+
+  // Every failure of the registry ends the export: no part of it is written.
+  static void check(int32_t st) {
+    if (st != kRegOk) throw RegFileError(0, statusText(st));
+  }
 
   void escaped(TextView t) {
     out_ += u'"';
-    for (char16_t c : text(t)) {
+    for (char16_t c : t) {
       if (c == u'\\' || c == u'"') out_ += u'\\';
       out_ += c;
     }
@@ -291,6 +293,39 @@ class Writer {
       throw RegFileError(0, "a name with a line break cannot be written: " + toUtf8(name));
   }
 
+  // The key and everything under it, depth first in name order, with a list
+  // of the keys still to write instead of recursion: a deep tree costs the
+  // list, never the stack.
+  void tree(int32_t top, const Text& topPath) {
+    struct Pending {
+      Text path;   // full, for the key line
+      Text below;  // under the top key, to open it
+    };
+    std::vector<Pending> pending{{topPath, Text()}};
+    while (!pending.empty()) {
+      Pending p = std::move(pending.back());
+      pending.pop_back();
+      Handle opened{r_, 0};
+      if (!p.below.empty()) {
+        const int32_t st = r_.openKey(top, p.below, opened.h);
+        if (st == kRegNotFound) continue;  // deleted since it was listed
+        check(st);
+      }
+      const int32_t h = p.below.empty() ? top : opened.h;
+      key(h, p.path);
+      std::vector<Text> children;
+      Text name;
+      int32_t st;
+      for (uint32_t i = 0; (st = r_.enumKey(h, i, name)) == kRegOk; ++i) children.push_back(name);
+      if (st != kRegNoMoreItems) check(st);
+      // Pushed last to first, so that the first is written next.
+      for (size_t i = children.size(); i-- > 0;) {
+        Text below = p.below.empty() ? children[i] : p.below + u'\\' + children[i];
+        pending.push_back({p.path + u'\\' + children[i], std::move(below)});
+      }
+    }
+  }
+
   void key(int32_t h, const Text& path) {
     writable(path);
     out_ += u'[';
@@ -299,16 +334,12 @@ class Writer {
     Text name;
     uint32_t kind;
     std::string data;
-    for (uint32_t i = 0; r_.enumValue(h, i, name, kind, data) == kRegOk; ++i) value(name, kind, data);
-    out_ += u"\r\n";
-    std::vector<Text> children;
-    for (uint32_t i = 0; r_.enumKey(h, i, name) == kRegOk; ++i) children.push_back(name);
-    for (const Text& child : children) {
-      int32_t sub = 0;
-      if (r_.openKey(h, child, sub) != kRegOk) continue;
-      key(sub, path + u'\\' + child);
-      r_.closeKey(sub);
+    int32_t st;
+    for (uint32_t i = 0; (st = r_.enumValue(h, i, name, kind, data)) == kRegOk; ++i) {
+      value(name, kind, data);
     }
+    if (st != kRegNoMoreItems) check(st);
+    out_ += u"\r\n";
   }
 
   // A REG_SZ written as a quoted text: one terminating zero, none inside,
@@ -381,11 +412,18 @@ void importRegFile(Registry& registry, std::string_view bytes, const RegImportOb
   size_t mark = 0;
   TextEncoding encoding = markedEncoding(bytes, mark);
   bytes.remove_prefix(mark);
+  if ((encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) &&
+      bytes.size() % 2 != 0) {
+    const Text whole = decodeText(bytes, encoding);
+    const int lines = 1 + static_cast<int>(std::count(whole.begin(), whole.end(), u'\n'));
+    throw RegFileError(lines, "the UTF-16 text ends with half a character (an odd byte)");
+  }
   if (encoding == TextEncoding::Ansi && isUtf8(bytes)) encoding = TextEncoding::Utf8;
   const Text text = decodeText(bytes, encoding);
   const std::vector<Change> changes = Reader(text).read();
 
-  int failedLine = 0;
+  // A store that refuses the transaction itself fails at the first change.
+  int failedLine = changes.empty() ? 0 : changes.front().line;
   const int32_t st = registry.atomically([&]() -> int32_t {
     int32_t key = 0;
     size_t keys = 0, applied = 0;
@@ -404,7 +442,8 @@ void importRegFile(Registry& registry, std::string_view bytes, const RegImportOb
         case Change::DeleteKey:
           if (key) registry.closeKey(key);
           key = 0;
-          s = c.path.empty() ? kRegAccessDenied : deleteTree(registry, c.root, c.path);
+          s = c.path.empty() ? kRegAccessDenied : registry.deleteTree(c.root, c.path);
+          if (s == kRegNotFound) s = kRegOk;  // a missing key is nothing to do
           break;
         case Change::Value:
           s = registry.setValue(key, c.path, c.type, c.data);
@@ -423,7 +462,7 @@ void importRegFile(Registry& registry, std::string_view bytes, const RegImportOb
     return kRegOk;
   });
   if (st != kRegOk) {
-    throw RegFileError(failedLine, "the registry refused the change (status " + std::to_string(st) + ")");
+    throw RegFileError(failedLine, "the registry refused the change: " + statusText(st));
   }
 }
 

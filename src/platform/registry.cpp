@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -31,30 +33,34 @@ namespace qor {
 namespace {
 
 constexpr int kBusyTimeoutMs = 30000;
-constexpr size_t kMaxKeyNameLength = 255;     // characters of one level
-constexpr size_t kMaxValueNameLength = 16383;  // characters
 constexpr int32_t kFirstHandle = 0x400;         // handles are multiples of 4 from here
 
 std::string folded(TextView name) { return toUtf8(upper(name)); }
 
-// The levels of a sub-key path. One final "\" is allowed ("SOFTWARE\"); a
-// leading one or an empty level in the middle is not.
-int32_t splitLevels(TextView path, std::vector<TextView>& levels) {
-  levels.clear();
-  if (path.empty()) return kRegOk;
-  if (path.front() == u'\\') return kRegBadPathname;
-  if (path.back() == u'\\') path.remove_suffix(1);
-  size_t start = 0;
-  while (true) {
-    size_t slash = path.find(u'\\', start);
-    TextView level = path.substr(start, slash == TextView::npos ? TextView::npos : slash - start);
-    if (level.empty()) return kRegBadPathname;
-    if (level.size() > kMaxKeyNameLength) return kRegInvalidParameter;
-    levels.push_back(level);
-    if (slash == TextView::npos) break;
-    start = slash + 1;
+// A value of the user's regional settings written or removed: the regional
+// settings read them again on their next use.
+void noteIfRegional(const std::string& foldedPath) {
+  if (foldedPath == "HKEY_CURRENT_USER\\CONTROL PANEL\\INTERNATIONAL") noteRegionalChange();
+}
+
+// The levels of a folded key path below its hive ("HKEY_LOCAL_MACHINE\\A\\B" is 2).
+size_t depthOf(const std::string& path) {
+  return static_cast<size_t>(std::count(path.begin(), path.end(), '\\'));
+}
+
+// A database file name as an SQLite URI path ("%", "?" and "#" escaped).
+std::string uriPath(const std::string& file) {
+  std::string out = "file:";
+  for (char c : file) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      out += buf;
+    } else {
+      out += c;
+    }
   }
-  return kRegOk;
+  return out;
 }
 
 // A prepared statement kept for the life of the connection; Use resets it
@@ -102,11 +108,13 @@ class Statement {
                              static_cast<size_t>(sqlite3_column_bytes(s_, col)))
                : std::string();
     }
-    std::string bytes(int col) {
+    // The column's bytes; false when SQLite had no memory to give them.
+    bool bytes(int col, std::string& out) {
       const void* p = sqlite3_column_blob(s_, col);
-      return p ? std::string(static_cast<const char*>(p),
-                             static_cast<size_t>(sqlite3_column_bytes(s_, col)))
-               : std::string();
+      const int n = sqlite3_column_bytes(s_, col);
+      if (!p && n > 0) return false;
+      out.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
+      return true;
     }
 
    private:
@@ -216,12 +224,15 @@ void makeSeededFolders(Registry& registry, Platform& platform) {
 struct SqliteRegistry::Impl {
   std::string file;
   sqlite3* db = nullptr;
+  bool readOnly = false;   // the file or its folder cannot be written
+  bool schema = false;     // the tables are there (statements prepared)
   int depth = 0;           // transactions open (an atomic body calls the others)
   uint64_t ownWrites = 0;  // commits of this connection, for the enumeration snapshots
 
   struct Statements {
     Statement begin, beginWrite, commit, rollback, dataVersion;
     Statement keyByPath, keyExists, insertKey, hasChild, deleteKeyRow, deleteKeyValues;
+    Statement treeValuesDelete, treeKeysDelete;
     Statement valueGet, valueByPath, valueSet, valueDelete, valueList, childList, keyCounts,
         valueCounts;
   };
@@ -234,15 +245,16 @@ struct SqliteRegistry::Impl {
   std::vector<Handle> handles;  // slot k is the handle kFirstHandle + 4k; id 0 when free
   std::vector<size_t> freeSlots;
 
-  // What the last enumeration of a key read, reused while nothing was
-  // written since, so that walking n values or sub-keys reads the key once.
+  // What the last enumeration of a key read (names, kinds and sizes, never
+  // the data), reused while nothing was written since, so that walking n
+  // values or sub-keys reads the key once.
   struct Snapshot {
     int64_t id = -1;
     int64_t dataVersion = -1;
     uint64_t ownWrites = 0;
     std::vector<std::string> names;
     std::vector<uint32_t> kinds;
-    std::vector<std::string> data;
+    std::vector<size_t> sizes;
   };
   Snapshot values, keys;
 
@@ -252,6 +264,8 @@ struct SqliteRegistry::Impl {
     sql.reset();
     if (db) sqlite3_close_v2(db);
     db = nullptr;
+    schema = false;
+    readOnly = false;
   }
 
   static int32_t status(int rc) {
@@ -262,6 +276,7 @@ struct SqliteRegistry::Impl {
       case SQLITE_READONLY:
       case SQLITE_PERM:
       case SQLITE_AUTH: return kRegAccessDenied;
+      case SQLITE_NOMEM: return kRegOutOfMemory;
       default: return kRegIoFailed;
     }
   }
@@ -271,6 +286,12 @@ struct SqliteRegistry::Impl {
   bool prepareAll() {
     sql = std::make_unique<Statements>();
     Statements& x = *sql;
+    // A key's tree: the key's own path and every path below it, which sort
+    // between "PATH\" and "PATH]" ("]" follows "\" in the byte order).
+    const char* const tree = " WHERE path = ?1 OR (path >= ?1 || '\\' AND path < ?1 || ']')";
+    const std::string treeValues =
+        std::string("DELETE FROM vals WHERE key IN (SELECT id FROM keys") + tree + ")";
+    const std::string treeKeys = std::string("DELETE FROM keys") + tree + " AND parent <> 0";
     struct {
       Statement* s;
       const char* sql;
@@ -286,6 +307,8 @@ struct SqliteRegistry::Impl {
         {&x.hasChild, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1"},
         {&x.deleteKeyRow, "DELETE FROM keys WHERE id = ?1 AND parent <> 0"},
         {&x.deleteKeyValues, "DELETE FROM vals WHERE key = ?1"},
+        {&x.treeValuesDelete, treeValues.c_str()},
+        {&x.treeKeysDelete, treeKeys.c_str()},
         {&x.valueGet, "SELECT kind, data FROM vals WHERE key = ?1 AND fold = ?2"},
         {&x.valueByPath,
          "SELECT v.kind, v.data FROM keys k JOIN vals v ON v.key = k.id"
@@ -295,7 +318,8 @@ struct SqliteRegistry::Impl {
          " WHERE EXISTS(SELECT 1 FROM keys WHERE id = ?1)"
          " ON CONFLICT(key, fold) DO UPDATE SET kind = excluded.kind, data = excluded.data"},
         {&x.valueDelete, "DELETE FROM vals WHERE key = ?1 AND fold = ?2"},
-        {&x.valueList, "SELECT name, kind, data FROM vals WHERE key = ?1 ORDER BY rowid"},
+        // length() of a blob is read from the row's header: the data stay on disk.
+        {&x.valueList, "SELECT name, kind, length(data) FROM vals WHERE key = ?1 ORDER BY rowid"},
         {&x.childList, "SELECT name FROM keys WHERE parent = ?1 ORDER BY path"},
         {&x.keyCounts, "SELECT count(*), coalesce(max(length(name)), 0) FROM keys WHERE parent = ?1"},
         {&x.valueCounts,
@@ -303,37 +327,111 @@ struct SqliteRegistry::Impl {
          " FROM vals WHERE key = ?1"},
     };
     for (auto& a : all) {
-      if (!a.s->prepare(db, a.sql)) return false;
+      if (!a.s->prepare(db, a.sql)) {
+        sql.reset();
+        return false;
+      }
     }
     return true;
   }
 
-  // Opens the database, creating it private to the user and seeding it when
-  // new. Two processes that find the prefix new at once are serialised by the
-  // write lock; the second finds the seed in place.
-  int32_t connect() {
-    if (db) return kRegOk;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return errno == EACCES || errno == EROFS ? kRegAccessDenied : kRegIoFailed;
-    ::close(fd);
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+  // Whether the tables are there: a plain read, which a writer elsewhere
+  // never holds up (the write-ahead log gives readers the last commit).
+  int32_t findSchema() {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'vals'", -1,
+                                &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    const bool found = rc == SQLITE_ROW && sqlite3_column_int(s, 0) > 0;
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW) return status(rc);
+    if (found && !schema) {
+      if (!prepareAll()) return kRegIoFailed;
+      schema = true;
+    }
+    return kRegOk;
+  }
+
+  int32_t openFile(int flags, const std::string& name) {
+    if (int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc != SQLITE_OK) {
+      const int32_t st = rc == SQLITE_NOMEM ? kRegOutOfMemory : kRegIoFailed;
       disconnect();
-      return kRegIoFailed;
+      return st;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     // NORMAL in WAL mode keeps the database whole through a crash or a power
     // loss (the last commits may be lost to a power loss, never torn).
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") ||
-        !exec("BEGIN IMMEDIATE") || !exec(kSchema) || !exec("COMMIT") || !prepareAll()) {
-      disconnect();
-      return kRegIoFailed;
-    }
+    exec("PRAGMA synchronous=NORMAL");
     return kRegOk;
   }
 
+  // Whether the folder refuses the log's files and holds no log: then no
+  // one can be writing the database.
+  bool unsharedLog() const {
+    const size_t slash = file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    struct stat st;
+    const bool logLeft = ::stat((file + "-wal").c_str(), &st) == 0 && st.st_size > 0;
+    return !logLeft && (readOnly || ::access(folder.c_str(), W_OK) != 0);
+  }
+
+  // Opens the database. Reading takes no lock and writes nothing: a store
+  // that is not there yet reads as empty (kRegNotFound), one that cannot be
+  // written is read as it stands. Writing creates the file (private to the
+  // user), turns on the write-ahead log and makes the tables, once.
+  int32_t connect(bool write) {
+    if (!db) {
+      const bool there = ::access(file.c_str(), F_OK) == 0;
+      if (!there && !write) return kRegNotFound;
+      if (!there) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return errno == EACCES || errno == EROFS || errno == EPERM ? kRegAccessDenied
+                                                                               : kRegIoFailed;
+        ::close(fd);
+      }
+      if (int32_t st = openFile(SQLITE_OPEN_READWRITE, file); st != kRegOk) return st;
+      readOnly = sqlite3_db_readonly(db, "main") == 1;
+      int32_t st = findSchema();
+      if (st != kRegOk && unsharedLog()) {
+        // A write-ahead log that cannot be shared (a folder nobody may write
+        // in, and no log left in it) is read as a file no one changes.
+        disconnect();
+        if (openFile(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, uriPath(file) + "?immutable=1") ==
+            kRegOk) {
+          readOnly = true;
+          st = findSchema();
+        }
+      }
+      if (st != kRegOk) {
+        disconnect();
+        return st;
+      }
+    } else if (!schema) {
+      if (int32_t st = findSchema(); st != kRegOk) return st;
+    }
+    if (write && readOnly) return kRegAccessDenied;
+    if (schema) return kRegOk;
+    if (!write) return kRegNotFound;
+    // A new store: two processes that find it new at once are serialised by
+    // the write lock; the second finds the tables in place.
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("BEGIN IMMEDIATE")) return status(sqlite3_errcode(db));
+    if (!exec(kSchema)) {
+      const int32_t st = status(sqlite3_errcode(db));
+      exec("ROLLBACK");
+      return st;
+    }
+    if (!exec("COMMIT")) {
+      const int32_t st = status(sqlite3_errcode(db));
+      exec("ROLLBACK");
+      return st;
+    }
+    return findSchema() == kRegOk && schema ? kRegOk : kRegIoFailed;
+  }
+
   bool seeded() {
+    if (!schema) return false;
     sqlite3_stmt* s = nullptr;
     bool yes = false;
     if (sqlite3_prepare_v2(db, "SELECT 1 FROM meta WHERE name = 'seed'", -1, &s, nullptr) ==
@@ -348,8 +446,8 @@ struct SqliteRegistry::Impl {
   // body's failure rolls everything back. Inside an open one the body runs as
   // part of it.
   int32_t transaction(bool write, const std::function<int32_t()>& body) {
-    if (int32_t st = connect(); st != kRegOk) return st;
     if (depth > 0) return body();
+    if (int32_t st = connect(write); st != kRegOk) return st;
     {
       Statement::Use b(write ? sql->beginWrite : sql->begin);
       if (int rc = b.step(); rc != SQLITE_DONE) return status(rc);
@@ -392,7 +490,7 @@ struct SqliteRegistry::Impl {
         id = r->id;
         return kRegOk;
       }
-      return lookup(path, id) ? kRegOk : kRegNotFound;
+      return lookup(path, id);
     }
     const int64_t slot = (static_cast<int64_t>(handle) - kFirstHandle) / 4;
     if (handle < kFirstHandle || handle % 4 != 0 || slot >= static_cast<int64_t>(handles.size()) ||
@@ -405,25 +503,27 @@ struct SqliteRegistry::Impl {
     return kRegOk;
   }
 
-  bool lookup(const std::string& path, int64_t& id) {
+  // kRegOk with the row, kRegNotFound, or the status of a read that failed.
+  int32_t lookup(const std::string& path, int64_t& id) {
     Statement::Use q(sql->keyByPath);
     q.bind(1, path);
-    if (q.step() != SQLITE_ROW) return false;
-    id = q.integer(0);
-    return true;
-  }
-
-  bool exists(int64_t id) {
-    Statement::Use q(sql->keyExists);
-    q.bind(1, id);
-    return q.step() == SQLITE_ROW;
+    const int rc = q.step();
+    if (rc == SQLITE_ROW) {
+      id = q.integer(0);
+      return kRegOk;
+    }
+    return rc == SQLITE_DONE ? kRegNotFound : status(rc);
   }
 
   // kRegOk while the key of a handle is still there, kRegKeyDeleted after it
   // went (roots never go).
   int32_t alive(int32_t handle, int64_t id) {
     if (findRoot(handle)) return kRegOk;
-    return exists(id) ? kRegOk : kRegKeyDeleted;
+    Statement::Use q(sql->keyExists);
+    q.bind(1, id);
+    const int rc = q.step();
+    if (rc == SQLITE_ROW) return kRegOk;
+    return rc == SQLITE_DONE ? kRegKeyDeleted : status(rc);
   }
 
   int32_t newHandle(int64_t id, std::string path) {
@@ -446,9 +546,29 @@ struct SqliteRegistry::Impl {
     return p;
   }
 
+  // A view root's sub-key as a path under the machine's key.
+  static bool viewPath(int32_t& key, TextView subKey, Text& full) {
+    if (key != kHKeyClassesRoot) return false;
+    full = u"SOFTWARE\\Classes";
+    if (!subKey.empty()) {
+      full += u'\\';
+      full.append(subKey);
+    }
+    key = kHKeyLocalMachine;
+    return true;
+  }
+
   int32_t open(int32_t key, TextView subKey, int32_t& result) {
     std::vector<TextView> levels;
-    if (int32_t st = splitLevels(subKey, levels); st != kRegOk) return st;
+    if (int32_t st = splitKeyLevels(subKey, levels); st != kRegOk) return st;
+    // A root opened with no sub-key is the root itself, as Windows gives it.
+    if (levels.empty() && findRoot(key)) {
+      result = key;
+      return kRegOk;
+    }
+    if (int32_t st = connect(false); st != kRegOk) return st;
+    Text full;
+    if (viewPath(key, subKey, full)) return open(key, full, result);
     int64_t id;
     std::string path;
     if (int32_t st = resolve(key, id, path); st != kRegOk) return st;
@@ -462,7 +582,11 @@ struct SqliteRegistry::Impl {
       path += folded(level);
     }
     const int64_t parent = id;
-    if (!lookup(path, id)) return alive(key, parent) == kRegOk ? kRegNotFound : kRegKeyDeleted;
+    if (int32_t st = lookup(path, id); st != kRegOk) {
+      if (st != kRegNotFound) return st;
+      const int32_t a = alive(key, parent);
+      return a == kRegOk ? kRegNotFound : a;
+    }
     result = newHandle(id, std::move(path));
     return kRegOk;
   }
@@ -470,26 +594,22 @@ struct SqliteRegistry::Impl {
   // Within a write transaction: the key of the path under the handle, with
   // every missing level created.
   int32_t create(int32_t key, TextView subKey, int64_t& id, std::string& path) {
+    Text full;
+    if (viewPath(key, subKey, full)) return create(key, full, id, path);
     std::vector<TextView> levels;
-    if (int32_t st = splitLevels(subKey, levels); st != kRegOk) return st;
-    if (key == kHKeyClassesRoot) {
-      // The view is the machine's key: create along its path.
-      static const Text classes = u"SOFTWARE\\Classes";
-      Text full = classes;
-      if (!subKey.empty()) {
-        full += u'\\';
-        full.append(subKey);
-      }
-      return create(kHKeyLocalMachine, full, id, path);
-    }
+    if (int32_t st = splitKeyLevels(subKey, levels); st != kRegOk) return st;
     if (int32_t st = resolve(key, id, path); st != kRegOk) return st;
     if (int32_t st = alive(key, id); st != kRegOk) return st;
+    if (depthOf(path) + levels.size() > kMaxKeyDepth) return kRegInvalidParameter;
     bool creating = false;
     for (TextView level : levels) {
       std::string next = childPath(path, level);
       int64_t child = 0;
-      if (!creating && lookup(next, child)) {
+      int32_t found = creating ? kRegNotFound : lookup(next, child);
+      if (found == kRegOk) {
         id = child;
+      } else if (found != kRegNotFound) {
+        return found;
       } else {
         creating = true;
         Statement::Use ins(sql->insertKey);
@@ -503,31 +623,29 @@ struct SqliteRegistry::Impl {
     return kRegOk;
   }
 
-  int32_t removeKey(int32_t key, TextView subKey) {
-    if (key == kHKeyClassesRoot) {
-      Text full = u"SOFTWARE\\Classes";
-      if (!subKey.empty()) {
-        full += u'\\';
-        full.append(subKey);
-      }
-      return removeKey(kHKeyLocalMachine, full);
-    }
+  // Within a write transaction: the key a delete names, its row and path.
+  int32_t target(int32_t& key, TextView subKey, int64_t& id, std::string& path) {
     std::vector<TextView> levels;
-    if (int32_t st = splitLevels(subKey, levels); st != kRegOk) return st;
-    int64_t id;
-    std::string path;
+    if (int32_t st = splitKeyLevels(subKey, levels); st != kRegOk) return st;
     if (int32_t st = resolve(key, id, path); st != kRegOk) return st;
     if (int32_t st = alive(key, id); st != kRegOk) return st;
-    if (levels.empty()) {
-      if (findRoot(key)) return kRegAccessDenied;
-    } else {
-      for (TextView level : levels) path = childPath(path, level);
-      if (!lookup(path, id)) return kRegNotFound;
-    }
+    if (levels.empty()) return findRoot(key) ? kRegAccessDenied : kRegOk;
+    for (TextView level : levels) path = childPath(path, level);
+    return lookup(path, id);
+  }
+
+  int32_t removeKey(int32_t key, TextView subKey) {
+    Text full;
+    if (viewPath(key, subKey, full)) return removeKey(key, full);
+    int64_t id;
+    std::string path;
+    if (int32_t st = target(key, subKey, id, path); st != kRegOk) return st;
     {
       Statement::Use q(sql->hasChild);
       q.bind(1, id);
-      if (q.step() == SQLITE_ROW) return kRegAccessDenied;
+      const int rc = q.step();
+      if (rc == SQLITE_ROW) return kRegAccessDenied;
+      if (rc != SQLITE_DONE) return status(rc);
     }
     {
       Statement::Use d(sql->deleteKeyValues);
@@ -537,7 +655,29 @@ struct SqliteRegistry::Impl {
     Statement::Use d(sql->deleteKeyRow);
     d.bind(1, id);
     if (int rc = d.step(); rc != SQLITE_DONE) return status(rc);
-    return sqlite3_changes(db) == 1 ? kRegOk : kRegAccessDenied;
+    if (sqlite3_changes(db) != 1) return kRegAccessDenied;
+    noteIfRegional(path);
+    return kRegOk;
+  }
+
+  // The key and everything below it in two statements over the path index:
+  // time in proportion to the tree, whatever its depth.
+  int32_t removeTree(int32_t key, TextView subKey) {
+    Text full;
+    if (viewPath(key, subKey, full)) return removeTree(key, full);
+    int64_t id;
+    std::string path;
+    if (int32_t st = target(key, subKey, id, path); st != kRegOk) return st;
+    for (Statement* s : {&sql->treeValuesDelete, &sql->treeKeysDelete}) {
+      Statement::Use d(*s);
+      d.bind(1, path);
+      if (int rc = d.step(); rc != SQLITE_DONE) return status(rc);
+    }
+    // The user's regional values go with a tree that holds their key.
+    const std::string_view regional = "HKEY_CURRENT_USER\\CONTROL PANEL\\INTERNATIONAL";
+    if (regional == path || (regional.starts_with(path) && regional[path.size()] == '\\'))
+      noteRegionalChange();
+    return kRegOk;
   }
 
   // ------------------------------------------------------------ enumeration
@@ -547,11 +687,10 @@ struct SqliteRegistry::Impl {
     return q.step() == SQLITE_ROW ? q.integer(0) : -1;
   }
 
-  // The snapshot of the key's values or sub-keys, read again when the walk
-  // starts over or the database changed since.
-  int32_t snapshot(Snapshot& snap, bool ofValues, int32_t key, uint32_t index) {
-    if (int32_t st = connect(); st != kRegOk) return st;
-    int64_t id;
+  // Within a read transaction: the snapshot of the key's values or
+  // sub-keys, read again when the walk starts over or the database changed
+  // since.
+  int32_t snapshot(Snapshot& snap, bool ofValues, int32_t key, uint32_t index, int64_t& id) {
     std::string path;
     if (int32_t st = resolve(key, id, path); st != kRegOk) return st;
     const int64_t v = version();
@@ -559,28 +698,37 @@ struct SqliteRegistry::Impl {
       return kRegOk;
     }
     snap = Snapshot{};
-    int32_t st = transaction(false, [&]() -> int32_t {
-      if (int32_t a = alive(key, id); a != kRegOk) return a;
-      Statement::Use q(ofValues ? sql->valueList : sql->childList);
-      q.bind(1, id);
-      int rc;
-      while ((rc = q.step()) == SQLITE_ROW) {
-        snap.names.push_back(q.text(0));
-        if (ofValues) {
-          snap.kinds.push_back(static_cast<uint32_t>(q.integer(1)));
-          snap.data.push_back(q.bytes(2));
-        }
+    if (int32_t a = alive(key, id); a != kRegOk) return a;
+    Statement::Use q(ofValues ? sql->valueList : sql->childList);
+    q.bind(1, id);
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+      snap.names.push_back(q.text(0));
+      if (ofValues) {
+        snap.kinds.push_back(static_cast<uint32_t>(q.integer(1)));
+        snap.sizes.push_back(static_cast<size_t>(q.integer(2)));
       }
-      return rc == SQLITE_DONE ? kRegOk : status(rc);
-    });
-    if (st != kRegOk) {
+    }
+    if (rc != SQLITE_DONE) {
       snap = Snapshot{};
-      return st;
+      return status(rc);
     }
     snap.id = id;
     snap.dataVersion = v;
     snap.ownWrites = ownWrites;
     return kRegOk;
+  }
+
+  // The data of one value, read from the row.
+  int32_t valueData(int64_t id, const std::string& fold, uint32_t& kind, std::string& data) {
+    Statement::Use q(sql->valueGet);
+    q.bind(1, id).bind(2, fold);
+    const int rc = q.step();
+    if (rc == SQLITE_ROW) {
+      kind = static_cast<uint32_t>(q.integer(0));
+      return q.bytes(1, data) ? kRegOk : kRegOutOfMemory;
+    }
+    return rc == SQLITE_DONE ? kRegNotFound : status(rc);
   }
 };
 
@@ -599,7 +747,9 @@ int32_t SqliteRegistry::atomically(const std::function<int32_t()>& body) {
 
 bool SqliteRegistry::seed(std::string_view regText) {
   std::lock_guard lock(mutex_);
-  if (impl_->connect() != kRegOk) return false;
+  // A store seeded before is only read: no write lock, so a process starting
+  // while another writes never waits here.
+  if (impl_->connect(false) == kRegOk && impl_->seeded()) return false;
   bool seededNow = false;
   int32_t st = impl_->transaction(true, [&]() -> int32_t {
     if (impl_->seeded()) return kRegOk;
@@ -617,12 +767,6 @@ bool SqliteRegistry::seed(std::string_view regText) {
 
 int32_t SqliteRegistry::openKey(int32_t key, TextView subKey, int32_t& result) {
   std::lock_guard lock(mutex_);
-  if (int32_t st = impl_->connect(); st != kRegOk) return st;
-  if (key == kHKeyClassesRoot && !subKey.empty()) {
-    Text full = u"SOFTWARE\\Classes\\";
-    full.append(subKey);
-    return impl_->open(kHKeyLocalMachine, full, result);
-  }
   // One lookup: a single statement needs no transaction of its own.
   return impl_->open(key, subKey, result);
 }
@@ -653,6 +797,11 @@ int32_t SqliteRegistry::deleteKey(int32_t key, TextView subKey) {
   return impl_->transaction(true, [&] { return impl_->removeKey(key, subKey); });
 }
 
+int32_t SqliteRegistry::deleteTree(int32_t key, TextView subKey) {
+  std::lock_guard lock(mutex_);
+  return impl_->transaction(true, [&] { return impl_->removeTree(key, subKey); });
+}
+
 int32_t SqliteRegistry::deleteValue(int32_t key, TextView name) {
   std::lock_guard lock(mutex_);
   return impl_->transaction(true, [&]() -> int32_t {
@@ -663,8 +812,12 @@ int32_t SqliteRegistry::deleteValue(int32_t key, TextView name) {
     Statement::Use d(impl_->sql->valueDelete);
     d.bind(1, id).bind(2, fold);
     if (int rc = d.step(); rc != SQLITE_DONE) return Impl::status(rc);
-    if (sqlite3_changes(impl_->db) == 1) return kRegOk;
-    return impl_->alive(key, id) == kRegOk ? kRegNotFound : kRegKeyDeleted;
+    if (sqlite3_changes(impl_->db) == 1) {
+      noteIfRegional(path);
+      return kRegOk;
+    }
+    const int32_t a = impl_->alive(key, id);
+    return a == kRegOk ? kRegNotFound : a;
   });
 }
 
@@ -680,38 +833,31 @@ int32_t SqliteRegistry::setValue(int32_t key, TextView name, uint32_t kind, std:
     Statement::Use s(impl_->sql->valueSet);
     s.bind(1, id).bind(2, cased).bind(3, fold).bind(4, static_cast<int64_t>(kind)).blob(5, data);
     if (int rc = s.step(); rc != SQLITE_DONE) return Impl::status(rc);
-    return sqlite3_changes(impl_->db) == 1 ? kRegOk : kRegKeyDeleted;
+    if (sqlite3_changes(impl_->db) != 1) return kRegKeyDeleted;
+    noteIfRegional(path);
+    return kRegOk;
   });
 }
 
 int32_t SqliteRegistry::queryValue(int32_t key, TextView name, uint32_t& kind, std::string& data) {
   std::lock_guard lock(mutex_);
-  if (int32_t st = impl_->connect(); st != kRegOk) return st;
+  if (int32_t st = impl_->connect(false); st != kRegOk) return st;
   int64_t id;
   std::string path;
   if (int32_t st = impl_->resolve(key, id, path); st != kRegOk) return st;
-  const std::string fold = folded(name);
-  {
-    // The common case is one statement.
-    Statement::Use q(impl_->sql->valueGet);
-    q.bind(1, id).bind(2, fold);
-    int rc = q.step();
-    if (rc == SQLITE_ROW) {
-      kind = static_cast<uint32_t>(q.integer(0));
-      data = q.bytes(1);
-      return kRegOk;
-    }
-    if (rc != SQLITE_DONE) return Impl::status(rc);
-  }
-  return impl_->alive(key, id) == kRegOk ? kRegNotFound : kRegKeyDeleted;
+  // The common case is one statement.
+  const int32_t st = impl_->valueData(id, folded(name), kind, data);
+  if (st != kRegNotFound) return st;
+  const int32_t a = impl_->alive(key, id);
+  return a == kRegOk ? kRegNotFound : a;
 }
 
 int32_t SqliteRegistry::queryKeyValue(int32_t key, TextView subKey, TextView name, uint32_t& kind,
                                       std::string& data) {
   std::lock_guard lock(mutex_);
-  if (int32_t st = impl_->connect(); st != kRegOk) return st;
   std::vector<TextView> levels;
-  if (int32_t st = splitLevels(subKey, levels); st != kRegOk) return st;
+  if (int32_t st = splitKeyLevels(subKey, levels); st != kRegOk) return st;
+  if (int32_t st = impl_->connect(false); st != kRegOk) return st;
   int64_t id;
   std::string path;
   if (int32_t st = impl_->resolve(key, id, path); st != kRegOk) return st;
@@ -723,15 +869,14 @@ int32_t SqliteRegistry::queryKeyValue(int32_t key, TextView subKey, TextView nam
   const int rc = q.step();
   if (rc == SQLITE_ROW) {
     kind = static_cast<uint32_t>(q.integer(0));
-    data = q.bytes(1);
-    return kRegOk;
+    return q.bytes(1, data) ? kRegOk : kRegOutOfMemory;
   }
   return rc == SQLITE_DONE ? kRegNotFound : Impl::status(rc);
 }
 
 int32_t SqliteRegistry::queryInfoKey(int32_t key, RegKeyInfo& info) {
   std::lock_guard lock(mutex_);
-  return impl_->transaction(false, [&]() -> int32_t {
+  const int32_t st = impl_->transaction(false, [&]() -> int32_t {
     int64_t id;
     std::string path;
     if (int32_t st = impl_->resolve(key, id, path); st != kRegOk) return st;
@@ -755,27 +900,63 @@ int32_t SqliteRegistry::queryInfoKey(int32_t key, RegKeyInfo& info) {
     info = out;
     return kRegOk;
   });
+  // A root of a store not made yet holds nothing.
+  if (st == kRegNotFound && findRoot(key) && key != kHKeyClassesRoot) {
+    info = RegKeyInfo{};
+    return kRegOk;
+  }
+  return st;
+}
+
+int32_t SqliteRegistry::enumValueInfo(int32_t key, uint32_t index, Text& name, uint32_t& kind,
+                                      size_t& size) {
+  std::lock_guard lock(mutex_);
+  Impl::Snapshot& snap = impl_->values;
+  const int32_t st = impl_->transaction(false, [&]() -> int32_t {
+    int64_t id;
+    if (int32_t s = impl_->snapshot(snap, true, key, index, id); s != kRegOk) return s;
+    if (index >= snap.names.size()) return kRegNoMoreItems;
+    name = fromUtf8(snap.names[index]);
+    kind = snap.kinds[index];
+    size = snap.sizes[index];
+    return kRegOk;
+  });
+  if (st == kRegNotFound && findRoot(key) && key != kHKeyClassesRoot) return kRegNoMoreItems;
+  return st;
 }
 
 int32_t SqliteRegistry::enumValue(int32_t key, uint32_t index, Text& name, uint32_t& kind,
                                   std::string& data) {
   std::lock_guard lock(mutex_);
   Impl::Snapshot& snap = impl_->values;
-  if (int32_t st = impl_->snapshot(snap, true, key, index); st != kRegOk) return st;
-  if (index >= snap.names.size()) return kRegNoMoreItems;
-  name = fromUtf8(snap.names[index]);
-  kind = snap.kinds[index];
-  data = snap.data[index];
-  return kRegOk;
+  const int32_t st = impl_->transaction(false, [&]() -> int32_t {
+    int64_t id;
+    if (int32_t s = impl_->snapshot(snap, true, key, index, id); s != kRegOk) return s;
+    if (index >= snap.names.size()) return kRegNoMoreItems;
+    // The data of this one value only; the walk holds no other value's.
+    const std::string& stored = snap.names[index];
+    if (int32_t s = impl_->valueData(id, folded(fromUtf8(stored)), kind, data); s != kRegOk) {
+      return s == kRegNotFound ? kRegIoFailed : s;  // the snapshot is this transaction's own
+    }
+    name = fromUtf8(stored);
+    return kRegOk;
+  });
+  if (st == kRegNotFound && findRoot(key) && key != kHKeyClassesRoot) return kRegNoMoreItems;
+  return st;
 }
 
 int32_t SqliteRegistry::enumKey(int32_t key, uint32_t index, Text& name) {
   std::lock_guard lock(mutex_);
   Impl::Snapshot& snap = impl_->keys;
-  if (int32_t st = impl_->snapshot(snap, false, key, index); st != kRegOk) return st;
-  if (index >= snap.names.size()) return kRegNoMoreItems;
-  name = fromUtf8(snap.names[index]);
-  return kRegOk;
+  const int32_t st = impl_->transaction(false, [&]() -> int32_t {
+    int64_t id;
+    if (int32_t s = impl_->snapshot(snap, false, key, index, id); s != kRegOk) return s;
+    if (index >= snap.names.size()) return kRegNoMoreItems;
+    name = fromUtf8(snap.names[index]);
+    return kRegOk;
+  });
+  if (st == kRegNotFound && findRoot(key) && key != kHKeyClassesRoot) return kRegNoMoreItems;
+  return st;
 }
 
 // ---------------------------------------------------------------- the prefix's registry
@@ -787,6 +968,51 @@ int32_t Registry::queryKeyValue(int32_t key, TextView subKey, TextView name, uin
   const int32_t st = queryValue(h, name, kind, data);
   closeKey(h);
   return st;
+}
+
+int32_t Registry::enumValueInfo(int32_t key, uint32_t index, Text& name, uint32_t& kind,
+                                size_t& size) {
+  std::string data;
+  const int32_t st = enumValue(key, index, name, kind, data);
+  size = data.size();
+  return st;
+}
+
+// Depth first with a list of the keys still to visit instead of recursion:
+// the deepest tree costs the list, never the stack. Children go before
+// their parent, which is then childless.
+int32_t Registry::deleteTree(int32_t key, TextView subKey) {
+  struct Pending {
+    Text path;
+    bool expanded;
+  };
+  int32_t h = 0;
+  if (int32_t st = openKey(key, subKey, h); st != kRegOk) return st;
+  closeKey(h);
+  if (subKey.empty() && findRoot(key)) return kRegAccessDenied;
+  std::vector<Pending> pending{{Text(subKey), false}};
+  while (!pending.empty()) {
+    Pending& top = pending.back();
+    if (top.expanded) {
+      const int32_t st = deleteKey(key, top.path);
+      if (st != kRegOk) return st;
+      pending.pop_back();
+      continue;
+    }
+    top.expanded = true;
+    const Text path = top.path;
+    if (int32_t st = openKey(key, path, h); st != kRegOk) return st;
+    Text name;
+    int32_t st;
+    std::vector<Text> children;
+    for (uint32_t i = 0; (st = enumKey(h, i, name)) == kRegOk; ++i) children.push_back(name);
+    closeKey(h);
+    if (st != kRegNoMoreItems) return st;
+    for (Text& child : children) {
+      pending.push_back({path.empty() ? std::move(child) : path + u'\\' + child, false});
+    }
+  }
+  return kRegOk;
 }
 
 Registry& Platform::registry() {

@@ -37,6 +37,9 @@ class SqliteRegistry : public Registry {
   int32_t enumValue(int32_t key, uint32_t index, Text& name, uint32_t& kind,
                     std::string& data) override;
   int32_t enumKey(int32_t key, uint32_t index, Text& name) override;
+  int32_t enumValueInfo(int32_t key, uint32_t index, Text& name, uint32_t& kind,
+                        size_t& size) override;
+  int32_t deleteTree(int32_t key, TextView subKey) override;
   int32_t atomically(const std::function<int32_t()>& body) override;
 
  private:

@@ -40,6 +40,7 @@ bool sizable(HostObject& form) {
 }  // namespace
 
 void Cl_QOR::FormSizeLOAD(const std::shared_ptr<HostObject>& Frm, int32_t& H0, int32_t& W0) {
+  const SettingsScope inForce(settings());
   HostObject& form = ordinaryForm(Frm);
   if (H0 < kLeastMinimum) H0 = roundToLong(measure(form, u"Height"));
   if (W0 < kLeastMinimum) W0 = roundToLong(measure(form, u"Width"));
@@ -71,6 +72,7 @@ void Cl_QOR::FormSizeLOAD(const std::shared_ptr<HostObject>& Frm, int32_t& H0, i
 }
 
 void Cl_QOR::FormSizeSAVE(const std::shared_ptr<HostObject>& Frm) {
+  const SettingsScope inForce(settings());
   HostObject& form = ordinaryForm(Frm);
   const Text name = textForm(form.get(u"Name"));
   const Text key = name + u"_Size";

@@ -38,6 +38,7 @@ double numberOr0(const Text& t) {
 
 int32_t Cl_QOR::WritePrivateProfileInt(const Text& lpAppName, const Text& lpKeyName,
                                        const Variant& lpValore, const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   // Whatever fails the numeric test is written as 0; a number, a numeric text
   // (blanks and all) and Empty are written as their text form.
   const Text value = isNumeric(lpValore) ? textForm(lpValore) : Text(u"0");
@@ -46,21 +47,25 @@ int32_t Cl_QOR::WritePrivateProfileInt(const Text& lpAppName, const Text& lpKeyN
 
 int32_t Cl_QOR::SAVEPrivateString(const Text& lpParagraf, const Text& lpKeyName,
                                   const Text& lpString, const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   return writeValue(platform(), lpParagraf, lpKeyName, lpString, lpFileName);
 }
 
 Text Cl_QOR::LOADPrivateString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpStd,
                                const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   return readValue(platform(), lpParagraf, lpKeyName, lpStd, lpFileName);
 }
 
 int32_t Cl_QOR::SAVEPrivateInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpNumber,
                                const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   return writeValue(platform(), lpParagraf, lpKeyName, longText(lpNumber), lpFileName);
 }
 
 int32_t Cl_QOR::LOADPrivateInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStdNumber,
                                const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   // 13,5 reads as 14: the whole number nearest, halves to even.
   const Text t = readValue(platform(), lpParagraf, lpKeyName, longText(lpStdNumber), lpFileName);
   const double d = std::nearbyint(numberOr0(t));  // ties to even, as every conversion
@@ -69,16 +74,19 @@ int32_t Cl_QOR::LOADPrivateInt(const Text& lpParagraf, const Text& lpKeyName, in
 
 int32_t Cl_QOR::SAVEPrivateDbl(const Text& lpParagraf, const Text& lpKeyName, double lpNumber,
                                const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   return writeValue(platform(), lpParagraf, lpKeyName, doubleText(lpNumber), lpFileName);
 }
 
 double Cl_QOR::LOADPrivateDbl(const Text& lpParagraf, const Text& lpKeyName, double lpStdNumber,
                               const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   return numberOr0(readValue(platform(), lpParagraf, lpKeyName, doubleText(lpStdNumber), lpFileName));
 }
 
 int32_t Cl_QOR::SAVEPrivateDate(const Text& lpParagraf, const Text& lpKeyName, const Text& lpDate,
                                 const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   // Only a text the date reader takes is stored, and as the caller wrote it.
   double serial = 0;
   if (!readDate(lpDate, serial, platform())) return 0;
@@ -87,12 +95,14 @@ int32_t Cl_QOR::SAVEPrivateDate(const Text& lpParagraf, const Text& lpKeyName, c
 
 double Cl_QOR::LOADPrivateDate(const Text& lpParagraf, const Text& lpKeyName, double lpDate,
                                const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   // A date kept as a number of days; a date text is not one and reads as 0.
   return LOADPrivateDbl(lpParagraf, lpKeyName, lpDate, lpFileName);
 }
 
 int32_t Cl_QOR::LOADPrivateChk(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStd,
                                const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   // A missing key is unchecked whatever lpStd says, as the check boxes of
   // the hosts have always read it.
   (void)lpStd;
@@ -102,6 +112,7 @@ int32_t Cl_QOR::LOADPrivateChk(const Text& lpParagraf, const Text& lpKeyName, in
 
 int32_t Cl_QOR::SAVEPrivateChk(const Text& lpParagraf, const Text& lpKeyName,
                                const std::shared_ptr<HostObject>& Chk_, const Text& lpFileName) {
+  const SettingsScope inForce(settings());
   if (!Chk_) raise(kObjectNotSet);
   return SAVEPrivateInt(lpParagraf, lpKeyName, toLong(Chk_->get(u"Value")), lpFileName);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/key_names.h"
 #include "qor/cl_qor.h"
 
 namespace qor {
@@ -53,9 +54,17 @@ Text dwordListing(const std::string& b) {
   return out;
 }
 
+// A listing that cannot be read whole is an error, never a column left
+// empty: out of memory (7), or a store that cannot be read (57).
+void failOnFault(int32_t status) {
+  if (status == kRegOutOfMemory) raise(kOutOfMemory);
+  if (status == kRegIoFailed) raise(kDeviceIO);
+}
+
 }  // namespace
 
 bool Cl_QOR::RegOpenKey(int32_t KeyRoot, const Text& KeyName, int32_t& phkResult) {
+  const SettingsScope inForce(settings());
   int32_t h = 0;
   const bool ok = platform().registry().openKey(KeyRoot, ansiName(KeyName), h) == kRegOk;
   phkResult = ok ? h : 0;
@@ -64,6 +73,7 @@ bool Cl_QOR::RegOpenKey(int32_t KeyRoot, const Text& KeyName, int32_t& phkResult
 
 bool Cl_QOR::RegCreateKey(int32_t hKey, const Text& lpszSubKeyPermanent,
                           const Text& lpszSubKeyRemovable, int32_t& phkResult) {
+  const SettingsScope inForce(settings());
   if (lpszSubKeyPermanent.empty()) return false;
   TextView removable = lpszSubKeyRemovable;
   if (removable.starts_with(u'\\')) removable.remove_prefix(1);
@@ -78,18 +88,24 @@ bool Cl_QOR::RegCreateKey(int32_t hKey, const Text& lpszSubKeyPermanent,
   return ok;
 }
 
-bool Cl_QOR::RegCloseKey(int32_t hKey) { return platform().registry().closeKey(hKey) == kRegOk; }
+bool Cl_QOR::RegCloseKey(int32_t hKey) {
+  const SettingsScope inForce(settings());
+  return platform().registry().closeKey(hKey) == kRegOk;
+}
 
 bool Cl_QOR::RegDeleteKey(int32_t hKey, const Text& lpszSubKey) {
+  const SettingsScope inForce(settings());
   return platform().registry().deleteKey(hKey, ansiName(lpszSubKey)) == kRegOk;
 }
 
 bool Cl_QOR::RegDeleteValue(int32_t hKey, const Text& lpValueName) {
+  const SettingsScope inForce(settings());
   return platform().registry().deleteValue(hKey, ansiName(lpValueName)) == kRegOk;
 }
 
 bool Cl_QOR::RegSetNumericValue(int32_t hKey, const Text& strValueName, int32_t TypeOfData,
                                 int32_t lData) {
+  const SettingsScope inForce(settings());
   // The four bytes of lData, low byte first, under the caller's kind.
   const auto u = static_cast<uint32_t>(lData);
   const std::string bytes{static_cast<char>(u & 0xff), static_cast<char>((u >> 8) & 0xff),
@@ -100,6 +116,7 @@ bool Cl_QOR::RegSetNumericValue(int32_t hKey, const Text& strValueName, int32_t 
 }
 
 bool Cl_QOR::RegSetStringValue(int32_t hKey, const Text& strValueName, const Text& strData) {
+  const SettingsScope inForce(settings());
   if (hKey == 0) return false;
   // The 8-bit text with its terminating zero.
   std::string bytes = toAnsi(strData);
@@ -110,6 +127,7 @@ bool Cl_QOR::RegSetStringValue(int32_t hKey, const Text& strValueName, const Tex
 
 bool Cl_QOR::ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue,
                                Text& Value) {
+  const SettingsScope inForce(settings());
   Value.clear();
   // The key opened, its value queried and the key closed: one lookup.
   uint32_t kind = 0;
@@ -130,12 +148,14 @@ bool Cl_QOR::ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text&
 }
 
 Variant Cl_QOR::GetRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue) {
+  const SettingsScope inForce(settings());
   Text value;
   if (!ReadRegistryValue(KeyRoot, KeyName, QueryValue, value)) value.clear();
   return Variant(std::move(value));
 }
 
 Variant Cl_QOR::RegEnumValue(int32_t hKey, int32_t& NumValues) {
+  const SettingsScope inForce(settings());
   Registry& reg = platform().registry();
   RegKeyInfo info;
   const uint32_t n = reg.queryInfoKey(hKey, info) == kRegOk ? info.values : 0;
@@ -148,19 +168,28 @@ Variant Cl_QOR::RegEnumValue(int32_t hKey, int32_t& NumValues) {
   for (uint32_t i = 0; i < n; ++i) {
     Text name;
     uint32_t kind = 0;
-    std::string stored;
+    size_t size = 0;
+    // Names and sizes first: a value too large for the buffer is never read.
+    const int32_t st = reg.enumValueInfo(hKey, i, name, kind, size);
+    failOnFault(st);
     // A value that went since the count was taken leaves its column empty.
-    if (reg.enumValue(hKey, i, name, kind, stored) != kRegOk) continue;
-    name = ansiName(name);
-    if (name.size() >= kNameBuffer) continue;
+    if (st != kRegOk) continue;
+    const Text shown = ansiName(name);
+    if (shown.size() >= kNameBuffer) continue;
     const int32_t col = static_cast<int32_t>(i);
     auto put = [&](int32_t row, Text t) {
       const int32_t at[] = {row, col};
       listing.at(at) = Variant(std::move(t));
     };
-    put(0, name);
-    const std::string bytes = ansiFromStored(kind, stored);
+    put(0, shown);
     // Data beyond the buffer is not read: the value is listed by name only.
+    const size_t ansiSize = isStringKind(kind) ? (size + 1) / 2 : size;
+    if (ansiSize == 0 || ansiSize > kDataBuffer) continue;
+    std::string stored;
+    const int32_t q = reg.queryValue(hKey, name, kind, stored);
+    failOnFault(q);
+    if (q != kRegOk) continue;
+    const std::string bytes = ansiFromStored(kind, stored);
     if (bytes.empty() || bytes.size() > kDataBuffer) continue;
     Text data;
     if (kind == kRegBinary) {
@@ -184,6 +213,7 @@ Variant Cl_QOR::RegEnumValue(int32_t hKey, int32_t& NumValues) {
 }
 
 Variant Cl_QOR::RegEnumKey(int32_t hKey) {
+  const SettingsScope inForce(settings());
   Registry& reg = platform().registry();
   RegKeyInfo info;
   const uint32_t n = reg.queryInfoKey(hKey, info) == kRegOk ? info.subKeys : 0;
@@ -191,12 +221,15 @@ Variant Cl_QOR::RegEnumKey(int32_t hKey) {
   SafeArray listing(VarType::String, {{0, static_cast<int32_t>(n)}});
   for (uint32_t i = 0; i < n; ++i) {
     Text name;
-    if (reg.enumKey(hKey, i, name) == kRegOk) listing.at(static_cast<int32_t>(i)) = Variant(ansiName(name));
+    const int32_t st = reg.enumKey(hKey, i, name);
+    failOnFault(st);
+    if (st == kRegOk) listing.at(static_cast<int32_t>(i)) = Variant(ansiName(name));
   }
   return Variant(std::move(listing));
 }
 
 Text Cl_QOR::RegRead(const Text& R_KeyFull, const Text& Sep) {
+  const SettingsScope inForce(settings());
   const Text path = Sep != u"\\" ? SostChar(R_KeyFull, Sep, u"\\") : R_KeyFull;
   const Text rootText = GetPipeStr(path, 1, u"\\", true);
   const int32_t fields = PipeCount(path, u"\\");

@@ -46,6 +46,7 @@ bool dwordText(const Text& t, double& out) {
 }  // namespace
 
 Variant Cl_QOR::GetJXRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue) {
+  const SettingsScope inForce(settings());
   // The trace lines of a call are written together, in one opening of the
   // trace file, after the read: the same lines in the same order as one
   // Dbg_Log each, at a seventh of the system calls.
@@ -69,6 +70,7 @@ Variant Cl_QOR::GetJXRegistryValue(int32_t KeyRoot, const Text& KeyName, const T
 
 Variant Cl_QOR::GetJXReg(const Variant& Appl, const Variant& Folder, const Text& NomeVar,
                          const Variant& Std) {
+  const SettingsScope inForce(settings());
   Variant v = GetJXRegistryValue(kStoreRoot, storeKey(Appl, Folder), NomeVar);
   // A stored "JXERROR" cannot be told from a failed read.
   if (v.text() == kReadFailed) return Std;
@@ -77,6 +79,7 @@ Variant Cl_QOR::GetJXReg(const Variant& Appl, const Variant& Folder, const Text&
 
 bool Cl_QOR::SetJXReg(const Variant& Appl, const Variant& Folder, const Text& NomeVar,
                       const Variant& val, JXReg_Enum TipoVar) {
+  const SettingsScope inForce(settings());
   const Text path = storeKey(Appl, Folder);
   int32_t h = 0;
   bool result = RegOpenKey(kStoreRoot, path, h);
@@ -111,6 +114,7 @@ bool Cl_QOR::SetJXReg(const Variant& Appl, const Variant& Folder, const Text& No
 
 int32_t Cl_QOR::SAVERegString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpString,
                               const Text& lpRegINI) {
+  const SettingsScope inForce(settings());
   return SetJXReg(Variant(lpRegINI), Variant(lpParagraf), lpKeyName, Variant(lpString),
                   JXReg_String)
              ? -1
@@ -119,11 +123,13 @@ int32_t Cl_QOR::SAVERegString(const Text& lpParagraf, const Text& lpKeyName, con
 
 Text Cl_QOR::LOADRegString(const Text& lpParagraf, const Text& lpKeyName, const Text& lpStd,
                            const Text& lpRegINI) {
+  const SettingsScope inForce(settings());
   return textForm(GetJXReg(Variant(lpRegINI), Variant(lpParagraf), lpKeyName, Variant(lpStd)));
 }
 
 int32_t Cl_QOR::SAVERegInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpLong,
                            const Text& lpRegINI) {
+  const SettingsScope inForce(settings());
   return SetJXReg(Variant(lpRegINI), Variant(lpParagraf), lpKeyName, Variant(lpLong),
                   JXReg_Numeric)
              ? -1
@@ -132,6 +138,7 @@ int32_t Cl_QOR::SAVERegInt(const Text& lpParagraf, const Text& lpKeyName, int32_
 
 int32_t Cl_QOR::LOADRegInt(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStd,
                            const Text& lpRegINI) {
+  const SettingsScope inForce(settings());
   const Text t =
       textForm(GetJXReg(Variant(lpRegINI), Variant(lpParagraf), lpKeyName, Variant(lpStd)));
   double n = 0;
@@ -141,11 +148,13 @@ int32_t Cl_QOR::LOADRegInt(const Text& lpParagraf, const Text& lpKeyName, int32_
 
 int32_t Cl_QOR::SAVERegNumber(const Text& lpParagraf, const Text& lpKeyName, int32_t lpLong,
                               const Text& lpRegINI) {
+  const SettingsScope inForce(settings());
   return SAVERegInt(lpParagraf, lpKeyName, lpLong, lpRegINI);
 }
 
 double Cl_QOR::LOADRegNumber(const Text& lpParagraf, const Text& lpKeyName, int32_t lpStd,
                              const Text& lpRegINI) {
+  const SettingsScope inForce(settings());
   const Text t =
       textForm(GetJXReg(Variant(lpRegINI), Variant(lpParagraf), lpKeyName, Variant(lpStd)));
   double n = 0;
@@ -155,6 +164,7 @@ double Cl_QOR::LOADRegNumber(const Text& lpParagraf, const Text& lpKeyName, int3
 
 int32_t Cl_QOR::SAVERegDate(const Text& lpParagraf, const Text& lpKeyName, const Variant& lpDate,
                             const Text& lpRegINI) {
+  const SettingsScope inForce(settings());
   // Kept as the date's text form under the settings of the day.
   return SetJXReg(Variant(lpRegINI), Variant(lpParagraf), lpKeyName, lpDate, JXReg_String) ? -1
                                                                                             : 0;
@@ -162,6 +172,7 @@ int32_t Cl_QOR::SAVERegDate(const Text& lpParagraf, const Text& lpKeyName, const
 
 DateValue Cl_QOR::LOADRegDate(const Text& lpParagraf, const Text& lpKeyName, const Variant& lpStd,
                               const Text& lpRegINI) {
+  const SettingsScope inForce(settings());
   const Text t = textForm(GetJXReg(Variant(lpRegINI), Variant(lpParagraf), lpKeyName, lpStd));
   double serial = 0;
   if (!readDate(t, serial, platform())) raise(kTypeMismatch);

@@ -60,8 +60,7 @@ void writeDebugLines(Cl_QOR& o, TextView file, bool first, std::span<const Text>
   FileTable& files = o.platform().files();
   int16_t n = 0;
   try {
-    n = files.freeFile();
-    files.open(n, o.platform().hostPath(file), first ? FileMode::Output : FileMode::Append);
+    n = files.openFree(o.platform().hostPath(file), first ? FileMode::Output : FileMode::Append);
     for (const Text& line : lines) files.printLine(n, line);
   } catch (const AutomationError&) {
     // The lines are lost: C:\ not writable, a bad name, a full disk.
@@ -73,6 +72,7 @@ void writeDebugLines(Cl_QOR& o, TextView file, bool first, std::span<const Text>
 }
 
 void Cl_QOR::Dbg_Log(const Variant& Txt_Log, bool B_First, const Text& T_File, bool HasFullPath) {
+  const SettingsScope inForce(settings());
   Text file;
   if (HasFullPath) {
     if (T_File.empty()) return;

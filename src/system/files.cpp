@@ -14,10 +14,7 @@ const Text kTestFile = u"\u00A7\u00A7TestPth\u00A7\u00A7.txt";
 
 // Opens a Windows path under a free number of the table.
 int16_t openFree(Platform& p, const Text& path, FileMode mode) {
-  FileTable& files = p.files();
-  const int16_t n = files.freeFile();
-  files.open(n, p.hostPath(path), mode);
-  return n;
+  return p.files().openFree(p.hostPath(path), mode);
 }
 
 void copyLines(FileTable& files, int16_t from, int16_t to) {
@@ -27,6 +24,7 @@ void copyLines(FileTable& files, int16_t from, int16_t to) {
 }  // namespace
 
 bool Cl_QOR::FilExist(Text F, bool AncheVuoto) {
+  const SettingsScope inForce(settings());
   if (F.empty()) return false;
   if (platform().findFirst(F, false).empty()) return false;
   // With a wildcard in F the length query refuses the name (52).
@@ -36,6 +34,7 @@ bool Cl_QOR::FilExist(Text F, bool AncheVuoto) {
 
 // Anything of that name, a file as well, counts as already there.
 bool Cl_QOR::CreateFolder(const Text& Pth) {
+  const SettingsScope inForce(settings());
   try {
     if (!platform().findFirst(Pth, true).empty()) return true;
     platform().makeFolder(Pth);
@@ -49,6 +48,7 @@ bool Cl_QOR::CreateFolder(const Text& Pth) {
 // answer false: so a test file that was created is removed even when closing
 // it failed.
 bool Cl_QOR::Is_PathWritable(const Text& FullPth) {
+  const SettingsScope inForce(settings());
   bool writable = true;
   const Text test = FixBarPth(FullPth) + kTestFile;
   int16_t n = 0;
@@ -73,6 +73,7 @@ bool Cl_QOR::Is_PathWritable(const Text& FullPth) {
 // F_Out naming F1 or F2 would delete an input before it is read, or append
 // a file to itself: refused as a file already open before anything changes.
 void Cl_QOR::AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_Appe) {
+  const SettingsScope inForce(settings());
   for (const Text* f : {&F1, &F2}) {
     if (!FilExist(*f)) {
       platform().messageBox(u"NON ESISTE IL FILE '" + *f + u"'", u"AppeFile", MsgIcon::Critical,
@@ -88,9 +89,12 @@ void Cl_QOR::AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_
   const int16_t in = openFree(platform(), F1, FileMode::Input);
   copyLines(files, in, out);
   files.close(in);
-  files.open(in, platform().hostPath(F2), FileMode::Input);
-  copyLines(files, in, out);
-  files.closeAll();
+  // The number just given back, unless an object on another thread took it
+  // meanwhile; the files of the table this thread opened are then closed,
+  // the caller's included, not those of other threads' objects.
+  const int16_t second = openFree(platform(), F2, FileMode::Input);
+  copyLines(files, second, out);
+  files.closeAllOfThisThread();
 }
 
 // Byte St + i for i from 0 to Nc - 1, the loop counter a Long (so the limit
@@ -98,6 +102,7 @@ void Cl_QOR::AppeFile(const Text& F1, const Text& F2, const Text& F_Out, bool B_
 // Bytes past the end of the file are not there to read: the text is shorter,
 // and St still advances by Nc.
 Text Cl_QOR::GetStrFile(const Variant& Nf, ByRef<Variant> St, const Variant& Nc, bool Rev) {
+  const SettingsScope inForce(settings());
   Variant& st = St;
   const double count = toDouble(Nc);
   if (count < 1) return Text();

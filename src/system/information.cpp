@@ -58,6 +58,7 @@ Text nameBuffer(const Text& name) {
 // «%USERPROFILE%\Desktop» is the value of USERPROFILE and «\Desktop». A lone
 // "%" has no name (error 5).
 Text Cl_QOR::GetSysDir(En_SysDir QualeDir, bool EndBar) {
+  const SettingsScope inForce(settings());
   Text dir;
   if (QualeDir == SD_Windows) {
     dir = platform().windowsFolder();
@@ -80,17 +81,20 @@ Text Cl_QOR::GetSysDir(En_SysDir QualeDir, bool EndBar) {
 }
 
 Text Cl_QOR::GetPCName() {
+  const SettingsScope inForce(settings());
   Text buffer = nameBuffer(platform().computerName());
   return NoTrail(buffer);
 }
 
 Text Cl_QOR::GetWinUserName() {
+  const SettingsScope inForce(settings());
   Text buffer = nameBuffer(platform().userName());
   return NoTrail(buffer);
 }
 
 // ".JET." is tested first: a Jet connection may name an SQL file.
 int16_t Cl_QOR::GetProviderType(const Text& Cn_String) {
+  const SettingsScope inForce(settings());
   const Text u = upper(Cn_String);
   if (u.find(u".JET.") != Text::npos) return 0;
   if (u.find(u"SQL") != Text::npos) return 1;
@@ -100,6 +104,7 @@ int16_t Cl_QOR::GetProviderType(const Text& Cn_String) {
 // The value "1" of the theme manager, or a number that reads as 1; every
 // error counts as no theme.
 bool Cl_QOR::Is_ThemeActive() {
+  const SettingsScope inForce(settings());
   bool active = false;
   int32_t key = 0;
   try {
@@ -120,6 +125,7 @@ bool Cl_QOR::Is_ThemeActive() {
 // Each component needs its class identifier and that class's version; the
 // first one missing ends the test.
 bool Cl_QOR::Check_DLL() {
+  const SettingsScope inForce(settings());
   try {
     for (const char16_t* key : kComponents) {
       const Text clsid = textForm(GetRegistryValue(kHKeyLocalMachine, key, Text()));
@@ -135,6 +141,7 @@ bool Cl_QOR::Check_DLL() {
 
 // Check_DLL, telling the user when a component is missing.
 bool Cl_QOR::Test_DLL() {
+  const SettingsScope inForce(settings());
   if (Check_DLL()) return true;
   platform().beep();
   platform().messageBox(

@@ -1,7 +1,11 @@
 // The public IP address of the connection, from the two web services the
 // platform names: one answering with the bare address, one with an HTML page.
-// None of these fails towards the caller: a network or file error is the
-// empty text (false for SaveIP).
+// None of these fails towards the caller: a network or file error, or an
+// answer that is not an address, is the empty text (false for SaveIP).
+#include <arpa/inet.h>
+
+#include <string>
+
 #include "qor/cl_qor.h"
 
 namespace qor {
@@ -18,9 +22,7 @@ const Text kAddressMark = u";\">";
 class InputFile {
  public:
   InputFile(Platform& p, const Text& path) : files_(p.files()) {
-    const int16_t n = files_.freeFile();
-    files_.open(n, p.hostPath(path), FileMode::Input);
-    number_ = n;
+    number_ = files_.openFree(p.hostPath(path), FileMode::Input);
   }
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -46,9 +48,28 @@ void removeOldAnswer(Cl_QOR& o, const Text& file, bool nonEmptyOnly) {
   o.platform().doEvents();
 }
 
+// What a service answered, as the address it must be: an IPv4 or IPv6
+// address in its text form, blanks around it dropped. Anything else (a
+// page, control characters, a command) is no answer: the empty text.
+Text addressOnly(const Text& answer) {
+  const Text t = trim(answer);
+  std::string ascii;
+  for (char16_t c : t) {
+    if (c <= u' ' || c > u'~') return Text();
+    ascii.push_back(static_cast<char>(c));
+  }
+  unsigned char bytes[16];
+  if (ascii.empty() || (::inet_pton(AF_INET, ascii.c_str(), bytes) != 1 &&
+                        ::inet_pton(AF_INET6, ascii.c_str(), bytes) != 1)) {
+    return Text();
+  }
+  return t;
+}
+
 }  // namespace
 
 Text Cl_QOR::GetIP() {
+  const SettingsScope inForce(settings());
   try {
     const Text file = GetSysDir(SD_Temp) + u"\\" + kMyIp;
     removeOldAnswer(*this, file, false);
@@ -57,7 +78,7 @@ Text Cl_QOR::GetIP() {
       return Text();
     }
     InputFile in(platform(), file);
-    return in.line();  // an empty answer has no line: 62, so the empty text
+    return addressOnly(in.line());  // an empty answer has no line: 62, so the empty text
   } catch (const AutomationError&) {
     return Text();
   }
@@ -66,6 +87,7 @@ Text Cl_QOR::GetIP() {
 // The answer stays in the module's folder for whoever reads it; whether the
 // download worked is not told.
 bool Cl_QOR::SaveIP() {
+  const SettingsScope inForce(settings());
   try {
     const Text file = platform().moduleFolder() + u"\\" + kMyIp;
     removeOldAnswer(*this, file, false);
@@ -81,6 +103,7 @@ bool Cl_QOR::SaveIP() {
 // for a plain-text answer is the address itself. The file is removed at the
 // end, an empty one too, so that nothing is left behind.
 Text Cl_QOR::SaveIP2Str(const Text& AppPth) {
+  const SettingsScope inForce(settings());
   Text file;
   try {
     file = AppPth.empty() ? GetSysDir(SD_Temp) + u"\\" + kCheckIp : FixBarPth(AppPth) + kCheckIp;
@@ -115,7 +138,7 @@ Text Cl_QOR::SaveIP2Str(const Text& AppPth) {
     removeOldAnswer(*this, file, false);
   } catch (const AutomationError&) {
   }
-  return result;
+  return addressOnly(result);
 }
 
 }  // namespace qor

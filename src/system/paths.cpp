@@ -21,6 +21,7 @@ TextView beforeLastDot(TextView t) {
 }  // namespace
 
 Text Cl_QOR::OnlyName(const Text& FilFul) {
+  const SettingsScope inForce(settings());
   const size_t bar = lastOf(FilFul, kBar);
   TextView name = bar == TextView::npos ? TextView(FilFul) : TextView(FilFul).substr(bar + 1);
   return Text(beforeLastDot(name));
@@ -29,6 +30,7 @@ Text Cl_QOR::OnlyName(const Text& FilFul) {
 // The last "." of the whole path, folders included: «C:\Dati.2006\LEGGIMI»
 // has the extension «2006\LEGGIMI». A final "." goes from the caller's text.
 Text Cl_QOR::GetExtens(ByRef<Text> T_Path) {
+  const SettingsScope inForce(settings());
   Text& path = T_Path;
   const size_t dot = lastOf(path, u'.');
   if (dot == Text::npos) return Text();
@@ -44,6 +46,7 @@ Text Cl_QOR::GetExtens(ByRef<Text> T_Path) {
 // such room (a negative length, error 5). A text without "\" comes back
 // whole, extension and all.
 Text Cl_QOR::GetFileName(const Text& T_Path) {
+  const SettingsScope inForce(settings());
   const size_t bar = lastOf(T_Path, kBar);
   if (bar == Text::npos) return T_Path;
   const TextView name = trimView(TextView(T_Path).substr(bar + 1));
@@ -58,6 +61,7 @@ Text Cl_QOR::GetFileName(const Text& T_Path) {
 // GetFileName of the path and its extension again: a bare «Fatture.txt»
 // keeps its extension in GetFileName and so gets «Fatture.txt.txt».
 Text Cl_QOR::GetFullFileName(ByRef<Text> T_Path) {
+  const SettingsScope inForce(settings());
   Text& path = T_Path;
   Text name = GetFileName(path);
   const Text ext = GetExtens(path);
@@ -68,6 +72,7 @@ Text Cl_QOR::GetFullFileName(ByRef<Text> T_Path) {
 }
 
 Text Cl_QOR::GetFileNameOnly(ByRef<Text> T_Path) {
+  const SettingsScope inForce(settings());
   Text& path = T_Path;
   const size_t bar = lastOf(path, kBar);
   if (bar == Text::npos) {
@@ -79,11 +84,13 @@ Text Cl_QOR::GetFileNameOnly(ByRef<Text> T_Path) {
 }
 
 Text Cl_QOR::GetPathName(const Text& T_Path) {
+  const SettingsScope inForce(settings());
   const size_t bar = lastOf(T_Path, kBar);
   return bar == Text::npos ? Text() : T_Path.substr(0, bar + 1);
 }
 
 Text Cl_QOR::FixBarPth(const Text& T_Pth) {
+  const SettingsScope inForce(settings());
   if (T_Pth.empty() || T_Pth.back() == kBar) return T_Pth;
   Text out;
   out.reserve(T_Pth.size() + 1);

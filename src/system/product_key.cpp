@@ -13,8 +13,17 @@ namespace {
 
 }  // namespace
 
-Text Cl_QOR::GetWinKey_BAD() { noProductKey(); }
-Text Cl_QOR::GetWinKey() { noProductKey(); }
-Text Cl_QOR::GrabWinKey() { noProductKey(); }
+Text Cl_QOR::GetWinKey_BAD() {
+  const SettingsScope inForce(settings());
+  noProductKey();
+}
+Text Cl_QOR::GetWinKey() {
+  const SettingsScope inForce(settings());
+  noProductKey();
+}
+Text Cl_QOR::GrabWinKey() {
+  const SettingsScope inForce(settings());
+  noProductKey();
+}
 
 }  // namespace qor

@@ -44,6 +44,7 @@ Text registryText(Cl_QOR& o, int32_t root, const Text& key, const Text& value) {
 // A program path the search cannot take (a drive that is not mapped) counts
 // as missing.
 Text Cl_QOR::Ext2Pgm(const Text& T_Ext) {
+  const SettingsScope inForce(settings());
   Text ext = GetPipeStr(T_Ext, 2, u".");
   if (ext.empty()) ext = T_Ext;
   const Text x = u"." + ext;
@@ -88,6 +89,7 @@ Text Cl_QOR::Ext2Pgm(const Text& T_Ext) {
 // never as further arguments. An ordinary address gives the command line
 // double quote, browser, double quote, blank, and the address in quotes.
 void Cl_QOR::ApriSito(const Text& www) {
+  const SettingsScope inForce(settings());
   const Text w = trim(www);
   if (w.empty()) {
     platform().beep();
@@ -100,6 +102,9 @@ void Cl_QOR::ApriSito(const Text& www) {
     message = GetPipeStr(w, 2, section, true);
     address = GetPipeStr(w, 3, section, true);
   }
+  // An address beginning with "-" would reach the browser as an option of
+  // its own: refused before anything is asked or started.
+  if (!address.empty() && address[0] == u'-') raise(kInvalidCall);
   const Text browser = Ext2Pgm(u"htm");
   if (message != u"*") {
     const Text question =
@@ -115,6 +120,7 @@ void Cl_QOR::ApriSito(const Text& www) {
 // Two blanks stand before Pth either way, and Pth is not quoted: the
 // explorer takes the rest of its command line as the folder.
 void Cl_QOR::EsploraCartella(const Text& Pth, bool Radice) {
+  const SettingsScope inForce(settings());
   Text command = u"EXPLORER ";
   if (Radice) command += u"/e, /root, ";
   command += u' ';

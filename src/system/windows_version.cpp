@@ -166,6 +166,7 @@ Text versionName(uint32_t major, uint32_t minor, uint32_t build) {
 }  // namespace
 
 Text Cl_QOR::GetWindowsBit() {
+  const SettingsScope inForce(settings());
   // A 32-bit program learns from the emulation layer whether the system is
   // 64-bit; the system's processor tells the same.
   Registry& reg = platform().registry();
@@ -180,6 +181,7 @@ Text Cl_QOR::GetWindowsBit() {
 }
 
 Text Cl_QOR::GetWindowsVer() {
+  const SettingsScope inForce(settings());
   const VersionRecord r = versionRecord(platform());
   Text code = NoNul(Variant(longText(r.build) + u"." + longText(r.major) + u"." + longText(r.minor) +
                             u"." + longText(r.platformId) + u"." + r.servicePack));

@@ -180,30 +180,37 @@ Checked<void> STR_Trunc(Cl_QOR&, Text& r, const Text& S, int16_t NCharToCut) {
 }  // namespace checked
 
 void Cl_QOR::AllineaDxSpazi(ByRef<Text> Record, const Text& fill) {
+  const SettingsScope inForce(settings());
   checked::AllineaDxSpazi(*this, Record.get(), fill).orRaise();
 }
 
 Text Cl_QOR::AllineaDxZeri(int16_t LenCod, const Text& fill) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) { return checked::AllineaDxZeri(*this, r, LenCod, fill); });
 }
 
 void Cl_QOR::AllineaSinZeri(ByRef<Text> stringa, int16_t Pos) {
+  const SettingsScope inForce(settings());
   if (Pos > 0) stringa.get().append(static_cast<size_t>(Pos), u'0');
 }
 
 Text Cl_QOR::PoniADes(const Text& S, int16_t N) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) { return checked::PoniADes(*this, r, S, N); });
 }
 
 Text Cl_QOR::PoniASin(const Text& S, int16_t N) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) { return checked::PoniASin(*this, r, S, N); });
 }
 
 Text Cl_QOR::Allunga(const Text& S, int16_t B, const Text& C) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) { return checked::Allunga(*this, r, S, B, C); });
 }
 
 Text Cl_QOR::Repl(int16_t Volte, const Text& Frase) {
+  const SettingsScope inForce(settings());
   if (Volte < 1 || Frase.empty()) return Text();
   Text r;
   r.reserve(Frase.size() * static_cast<size_t>(Volte));
@@ -212,30 +219,36 @@ Text Cl_QOR::Repl(int16_t Volte, const Text& Frase) {
 }
 
 Text Cl_QOR::MettiADes(ByRef<Variant> S, int16_t N, const Text& Filler) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) { return checked::MettiADes(*this, r, S.get(), N, Filler); });
 }
 
 Text Cl_QOR::MettiASin(ByRef<Variant> S, int16_t N, const Text& Filler) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) { return checked::MettiASin(*this, r, S.get(), N, Filler); });
 }
 
 Text Cl_QOR::MettiInCentro(ByRef<Variant> S, int16_t N, const Text& Filler, bool NoTrim) {
+  const SettingsScope inForce(settings());
   return textOrRaise(
       [&](Text& r) { return checked::MettiInCentro(*this, r, S.get(), N, Filler, NoTrim); });
 }
 
 Text Cl_QOR::Cntr(const Text& S, int16_t N) {
+  const SettingsScope inForce(settings());
   Text r;
   centre(r, trimView(S), N, u' ');
   return r;
 }
 
 Text Cl_QOR::StrInsert(const Text& S_Long, const Text& S_Short, int16_t C_Pos, bool B_Trim) {
+  const SettingsScope inForce(settings());
   return textOrRaise(
       [&](Text& r) { return checked::StrInsert(*this, r, S_Long, S_Short, C_Pos, B_Trim); });
 }
 
 Text Cl_QOR::STR_Trunc(const Text& S, int16_t NCharToCut) {
+  const SettingsScope inForce(settings());
   return textOrRaise([&](Text& r) { return checked::STR_Trunc(*this, r, S, NCharToCut); });
 }
 

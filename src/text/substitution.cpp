@@ -94,6 +94,7 @@ void checkPosition(int64_t p) {
 // Apo_No, Apo_Yes, Apo_Fix and NoChar hold their positions in 16-bit
 // integers: a longer text is an overflow.
 Text Cl_QOR::Apo_No(const Text& S) {
+  const SettingsScope inForce(settings());
   length16(S);
   Text out = S;
   std::replace(out.begin(), out.end(), kApostrophe, kGrave);
@@ -101,6 +102,7 @@ Text Cl_QOR::Apo_No(const Text& S) {
 }
 
 Text Cl_QOR::Apo_Yes(const Variant& S) {
+  const SettingsScope inForce(settings());
   if (S.isNull()) return Text();
   Text out = textForm(S);
   length16(out);
@@ -109,6 +111,7 @@ Text Cl_QOR::Apo_Yes(const Variant& S) {
 }
 
 Text Cl_QOR::Apo_Fix(const Variant& S) {
+  const SettingsScope inForce(settings());
   if (S.isNull()) return Text();
   const Text t = textForm(S);
   length16(t);
@@ -116,6 +119,7 @@ Text Cl_QOR::Apo_Fix(const Variant& S) {
 }
 
 Text Cl_QOR::Apo_Dup(const Variant& S) {
+  const SettingsScope inForce(settings());
   Text t = toText(S);
   if (t.find(kApostrophe) == Text::npos) return t;
   // Through a placeholder, so that a section sign already in the text is
@@ -130,6 +134,7 @@ Text Cl_QOR::Apo_Dup(const Variant& S) {
 // replacements made so far: each must fit a 16-bit integer.
 Variant Cl_QOR::SostWord(const Variant& Str_0, const Text& Str_Find, const Text& Str_Repl,
                          int16_t StartOccur, int16_t MaxOccur) {
+  const SettingsScope inForce(settings());
   // A text argument is read where it stands; anything else by its text form.
   Text formed;
   if (!Str_0.isText()) formed = textForm(Str_0);
@@ -190,6 +195,7 @@ Variant Cl_QOR::SostWord(const Variant& Str_0, const Text& Str_Find, const Text&
 }
 
 Text Cl_QOR::SostChar(const Text& S, const Text& C1, const Text& C2) {
+  const SettingsScope inForce(settings());
   if (C1.size() < C2.size()) return S;
   if (S.empty()) return S;
   Text out(S.size(), u'\0');
@@ -221,6 +227,7 @@ Text Cl_QOR::SostChar(const Text& S, const Text& C1, const Text& C2) {
 // Nuovo itself, which it keeps), so one translation of the whole range gives
 // the same text.
 Text Cl_QOR::SostLoChar(const Text& S, const Text& Nuovo) {
+  const SettingsScope inForce(settings());
   // A one-character code cannot take a longer replacement.
   if (Nuovo.size() > 1) return S;
   static const Text codes = codeRange(0, 31);
@@ -228,12 +235,14 @@ Text Cl_QOR::SostLoChar(const Text& S, const Text& Nuovo) {
 }
 
 Text Cl_QOR::SostHiChar(const Text& S, const Text& Nuovo) {
+  const SettingsScope inForce(settings());
   if (Nuovo.size() > 1) return S;
   static const Text codes = codeRange(128, 255);
   return SostChar(S, codes, sameReplacement(codes, Nuovo));
 }
 
 Text Cl_QOR::NoChar(const Text& S, const Text& Caz) {
+  const SettingsScope inForce(settings());
   length16(S);
   if (Caz.size() != 1) return S;
   Text out = S;
@@ -242,12 +251,14 @@ Text Cl_QOR::NoChar(const Text& S, const Text& Caz) {
 }
 
 Text Cl_QOR::NoPunt(const Text& S) {
+  const SettingsScope inForce(settings());
   Text out = S;
   std::erase(out, u'.');
   return out;
 }
 
 Text Cl_QOR::NoTrail(ByRef<Text> a) {
+  const SettingsScope inForce(settings());
   Text& t = a.get();
   t = trim(t);
   const size_t nul = t.find(u'\0');
@@ -255,9 +266,13 @@ Text Cl_QOR::NoTrail(ByRef<Text> a) {
   return trim(TextView(t).substr(0, nul));
 }
 
-Text Cl_QOR::FixAmper(const Text& Si) { return replaceChar(Si, u'&', u"&&"); }
+Text Cl_QOR::FixAmper(const Text& Si) {
+  const SettingsScope inForce(settings());
+  return replaceChar(Si, u'&', u"&&");
+}
 
 Text Cl_QOR::Lettere(const Text& S_0) {
+  const SettingsScope inForce(settings());
   if (S_0.empty()) return S_0;
   Text out(26, u' ');
   size_t missing = out.size();
@@ -274,6 +289,7 @@ Text Cl_QOR::Lettere(const Text& S_0) {
 }
 
 Text Cl_QOR::Numeri(const Text& S_0) {
+  const SettingsScope inForce(settings());
   if (S_0.empty()) return S_0;
   Text out(10, u' ');
   size_t missing = out.size();
@@ -289,14 +305,17 @@ Text Cl_QOR::Numeri(const Text& S_0) {
 }
 
 int16_t Cl_QOR::UpAscii(int16_t a) {
+  const SettingsScope inForce(settings());
   return a >= 97 && a <= 122 ? static_cast<int16_t>(a - 32) : a;
 }
 
 int16_t Cl_QOR::LoAscii(int16_t a) {
+  const SettingsScope inForce(settings());
   return a >= 65 && a <= 90 ? static_cast<int16_t>(a + 32) : a;
 }
 
 Text Cl_QOR::SoloCifre(const Text& T_Str) {
+  const SettingsScope inForce(settings());
   if (trimView(T_Str).empty()) return Text();
   if (isNumeric(Variant(T_Str))) return SostChar(T_Str, u" .,-+", Text());
   Text out;

@@ -113,6 +113,7 @@ size_t leadingSpaces(TextView t) {
 }  // namespace
 
 int32_t Cl_QOR::ParseWord(const Variant& S0, ByRef<SafeArray> Wd, ByRef<SafeArray> Pos) {
+  const SettingsScope inForce(settings());
   const Text whole = textForm(S0);
   SafeArray& words = Wd.get();
   SafeArray& positions = Pos.get();
@@ -200,6 +201,7 @@ void putRow(SafeArray& rows, int32_t i, TextView row) {
 }  // namespace
 
 Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
+  const SettingsScope inForce(settings());
   // A text argument is read where it stands; anything else by its text form.
   Text formed;
   const Text& t = S0.isText() ? S0.text() : (formed = textForm(S0));
@@ -210,6 +212,7 @@ Text Cl_QOR::AddSpace(const Variant& S0, const Variant& Spac) {
 }
 
 Text Cl_QOR::Giustif(const Variant& S0, const Variant& Wide0, bool AlsoStop) {
+  const SettingsScope inForce(settings());
   Text formed;
   const TextView t = trimView(S0.isText() ? TextView(S0.text()) : TextView(formed = textForm(S0)));
   const double whole = std::trunc(toDouble(Wide0));
@@ -239,6 +242,7 @@ Text Cl_QOR::Giustif(const Variant& S0, const Variant& Wide0, bool AlsoStop) {
 
 void Cl_QOR::SplitRows(const Text& S_Long, ByRef<SafeArray> S_Rows, int16_t R_Long,
                        ByRef<int16_t> N_Rows, bool ConserveWord) {
+  const SettingsScope inForce(settings());
   SafeArray& rows = S_Rows.get();
   int16_t& rowCount = N_Rows.get();
   if (R_Long == INT16_MIN) raise(kOverflow);  // its width does not fit a 16-bit integer
@@ -311,6 +315,7 @@ void Cl_QOR::SplitRows(const Text& S_Long, ByRef<SafeArray> S_Rows, int16_t R_Lo
 }
 
 Text Cl_QOR::LastWord(const Text& Lin) {
+  const SettingsScope inForce(settings());
   const TextView t = trimView(Lin);
   const size_t space = t.rfind(kSpace);
   if (space == TextView::npos) return Lin;
@@ -318,18 +323,21 @@ Text Cl_QOR::LastWord(const Text& Lin) {
 }
 
 Text Cl_QOR::InvStr(const Variant& S) {
+  const SettingsScope inForce(settings());
   Text t = toText(S);
   if (length16(t) < 2) return t;
   return Text(t.rbegin(), t.rend());
 }
 
 Text Cl_QOR::AddStop(const Variant& S0) {
+  const SettingsScope inForce(settings());
   Text t = trim(toText(S0));
   if (t.empty() || t.back() != u'.') t.push_back(u'.');
   return t;
 }
 
 Text Cl_QOR::CompSpac(const Variant& a) {
+  const SettingsScope inForce(settings());
   const Text whole = toText(a);
   const TextView t = trimView(whole);
   Text out;
@@ -340,6 +348,7 @@ Text Cl_QOR::CompSpac(const Variant& a) {
 }
 
 Text Cl_QOR::Capital(const Text& S, bool SingleWords) {
+  const SettingsScope inForce(settings());
   (void)SingleWords;  // accepted for callers that pass it; the whole text has one capital
   if (S.empty()) return S;
   const TextView t(S);

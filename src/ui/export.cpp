@@ -25,8 +25,7 @@ Text namePart(const Text& part) { return part.empty() ? Text() : u"_" + part; }
 // even when a row cannot be read.
 void writeList(Cl_QOR& q, HostObject& list, int32_t rows, const Text& file, const Text& title) {
   FileTable& files = q.platform().files();
-  const int16_t n = files.freeFile();
-  files.open(n, q.platform().hostPath(file), FileMode::Output);
+  const int16_t n = files.openFree(q.platform().hostPath(file), FileMode::Output);
   try {
     if (!title.empty()) {
       files.printLine(n, title);
@@ -54,6 +53,7 @@ void showList(Cl_QOR& q, const Text& viewer, const Text& file, int32_t WinStyle)
 // Tag, trimmed, names the file; without one, the title's first word does.
 void Cl_QOR::List2TxtPth(const std::shared_ptr<HostObject>& Lst_, const Text& Txt_Viewer,
                          const Text& AppPth, int32_t WinStyle) {
+  const SettingsScope inForce(settings());
   Text viewer = GetPipeStr(Txt_Viewer, 1, u"|", true);
   const Text title = GetPipeStr(Txt_Viewer, 2, u"|", true);
   if (viewer.empty()) viewer = kDefaultViewer;
@@ -74,6 +74,7 @@ void Cl_QOR::List2TxtPth(const std::shared_ptr<HostObject>& Lst_, const Text& Tx
 // file as it is, blanks and all.
 void Cl_QOR::List2Txt(const std::shared_ptr<HostObject>& Lst_, const Text& Txt_Viewer,
                       int32_t WinStyle) {
+  const SettingsScope inForce(settings());
   Text viewer = GetPipeStr(Txt_Viewer, 1, u"|", true);
   const Text folder = withBar(GetPipeStr(Txt_Viewer, 2, u"|", true));
   HostObject& list = controls::need(Lst_);
@@ -90,9 +91,13 @@ void Cl_QOR::List2Txt(const std::shared_ptr<HostObject>& Lst_, const Text& Txt_V
 
 void Cl_QOR::Lst2TxtPth(const std::shared_ptr<HostObject>& Lst_, const Text& Txt_Viewer,
                         const Text& AppPth) {
+  const SettingsScope inForce(settings());
   List2TxtPth(Lst_, Txt_Viewer, AppPth, 1);
 }
 
-void Cl_QOR::Lst2Txt(const std::shared_ptr<HostObject>& Lst_) { List2Txt(Lst_, kDefaultViewer, 1); }
+void Cl_QOR::Lst2Txt(const std::shared_ptr<HostObject>& Lst_) {
+  const SettingsScope inForce(settings());
+  List2Txt(Lst_, kDefaultViewer, 1);
+}
 
 }  // namespace qor

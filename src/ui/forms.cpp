@@ -93,6 +93,7 @@ std::optional<Text> expectedDialog() {
 // text empties the box and is let through (KeyA stays 44) with the answer 0.
 int16_t Cl_QOR::TestDec(const Variant& TxB, ByRef<int16_t> KeyA, int16_t MaxDec,
                         const Text& /*Msg*/) {
+  const SettingsScope inForce(settings());
   int16_t& key = KeyA.get();
   if (key == kPoint) key = kComma;
   if (MaxDec < 0) MaxDec = 2;
@@ -142,6 +143,7 @@ int16_t Cl_QOR::TestDec(const Variant& TxB, ByRef<int16_t> KeyA, int16_t MaxDec,
 // century. A text that is no date gives the focus back, beeps and answers 0;
 // nothing here fails the call.
 int16_t Cl_QOR::LostFocusDate(const Variant& Ctrl) {
+  const SettingsScope inForce(settings());
   try {
     const double today = platform().now();
     const Text day = writeDate(today, u"dd");
@@ -167,6 +169,7 @@ int16_t Cl_QOR::LostFocusDate(const Variant& Ctrl) {
 
 // The same for a time mask "__.__": a part not typed counts as 0.
 int16_t Cl_QOR::LostFocusTime(const Variant& Ctrl) {
+  const SettingsScope inForce(settings());
   try {
     HostObject& box = controls::objectIn(Ctrl);
     const Text t = controls::text(box);
@@ -184,6 +187,7 @@ int16_t Cl_QOR::LostFocusTime(const Variant& Ctrl) {
 // Keeps the form above every other window, or no longer, where it stands,
 // without activating it.
 void Cl_QOR::FormPrimoPiano(const std::shared_ptr<HostObject>& Myfrm, bool SetOnTop) {
+  const SettingsScope inForce(settings());
   constexpr int32_t kTopmost = -1, kNoTopmost = -2, kShowNoActivate = 0x50;
   HostObject& form = controls::need(Myfrm);
   const auto screen = platform().screen();
@@ -206,6 +210,7 @@ void Cl_QOR::FormPrimoPiano(const std::shared_ptr<HostObject>& Myfrm, bool SetOn
 void Cl_QOR::FadeForm2(const Variant& Frm, int16_t R1, int16_t G1, int16_t B1, bool /*UpDown*/,
                        ByRef<int16_t> R2, ByRef<int16_t> G2, ByRef<int16_t> B2, int16_t Perc,
                        ByRef<int16_t> R3, ByRef<int16_t> G3, ByRef<int16_t> B3) {
+  const SettingsScope inForce(settings());
   double p = Perc / 100.0;
   if (p == 0) p = 0.001;
   if (p == 1) p = 0.999;
@@ -256,6 +261,7 @@ void Cl_QOR::FadeForm2(const Variant& Frm, int16_t R1, int16_t G1, int16_t B1, b
 // The complement of each component of a colour text (RRGGBB, laid out in six
 // characters as MettiADes does with "0").
 Text Cl_QOR::Color_Negative(const Text& H_Col) {
+  const SettingsScope inForce(settings());
   Variant col(H_Col);
   const Text c = MettiADes(col, 6, u"0");
   static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
@@ -271,6 +277,7 @@ Text Cl_QOR::Color_Negative(const Text& H_Col) {
 
 // The mean of the three components on a scale from 0 to Max.
 int32_t Cl_QOR::Luminosity(const Text& H_Col, int32_t Max) {
+  const SettingsScope inForce(settings());
   Variant col(H_Col);
   const Text c = MettiADes(col, 6, u"0");
   int sum = 0;
@@ -280,16 +287,23 @@ int32_t Cl_QOR::Luminosity(const Text& H_Col, int32_t Max) {
 
 // The width in twips of a box showing Lun characters of Lucida Console at 8
 // points, in 16-bit arithmetic as the original computes it.
-int32_t Cl_QOR::Txt_Width(int16_t Lun) { return integer16(integer16(Lun * 105) + 90); }
+int32_t Cl_QOR::Txt_Width(int16_t Lun) {
+  const SettingsScope inForce(settings());
+  return integer16(integer16(Lun * 105) + 90);
+}
 
 // A form feed, without a line end, on the file the host opened under Nf.
-void Cl_QOR::ejec(const Variant& Nf) { platform().files().print(toInteger(Nf), u"\f"); }
+void Cl_QOR::ejec(const Variant& Nf) {
+  const SettingsScope inForce(settings());
+  platform().files().print(toInteger(Nf), u"\f");
+}
 
 // A timer the host set to confirm a dialog it is about to show (a message
 // box, say): it fires once; for the timer 20480 the first dialog on screen
 // is brought forward and its default button pressed with Enter. Which dialog
 // is the host's to say through QOR_DIALOG_TITLE; unset, any dialog is.
 void Cl_QOR::TimerProc(int32_t hWnd, int32_t /*uMsg*/, int32_t idEvent, int32_t /*dwTime*/) {
+  const SettingsScope inForce(settings());
   platform().killTimer(hWnd, idEvent);
   if (idEvent != kConfirmTimer) return;
   const int32_t dialog = platform().findWindow(kDialogClass, expectedDialog());

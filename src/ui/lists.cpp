@@ -36,10 +36,12 @@ int32_t plus(int32_t a, int32_t b) {
 // QualeCmbP from row 0 with "|": a field trimmed after GetPipeStr is the
 // field GetPipeStr trims itself.
 int32_t Cl_QOR::QualeCmb(const std::shared_ptr<HostObject>& Cmb, const Text& Txt, int16_t PosPipe) {
+  const SettingsScope inForce(settings());
   return QualeCmbP(Cmb, Txt, PosPipe, u"|", 0);
 }
 
 int32_t Cl_QOR::QualeLst(const std::shared_ptr<HostObject>& Lst, const Text& Txt, int16_t PosPipe) {
+  const SettingsScope inForce(settings());
   return QualeCmb(Lst, Txt, PosPipe);
 }
 
@@ -49,6 +51,7 @@ int32_t Cl_QOR::QualeLst(const std::shared_ptr<HostObject>& Lst, const Text& Txt
 // negative StartIdx is the control's to refuse.
 int32_t Cl_QOR::QualeCmbP(const std::shared_ptr<HostObject>& Cmb, const Text& Txt, int16_t PosPipe,
                           const Text& Sep, int32_t StartIdx) {
+  const SettingsScope inForce(settings());
   if (Txt.empty()) return -1;
   HostObject& list = need(Cmb);
   const int32_t n = listCount(list);
@@ -64,6 +67,7 @@ int32_t Cl_QOR::QualeCmbP(const std::shared_ptr<HostObject>& Cmb, const Text& Tx
 
 int32_t Cl_QOR::QualeLstP(const std::shared_ptr<HostObject>& Lst, const Text& Txt, int16_t PosPipe,
                           const Text& Sep, int32_t StartIdx) {
+  const SettingsScope inForce(settings());
   return QualeCmbP(Lst, Txt, PosPipe, Sep, StartIdx);
 }
 
@@ -74,6 +78,7 @@ int32_t Cl_QOR::QualeLstP(const std::shared_ptr<HostObject>& Lst, const Text& Tx
 // apart. A Null code trims to Null, which equals no row.
 int32_t Cl_QOR::LstFind(const std::shared_ptr<HostObject>& Lst_, const Variant& Cod_0,
                         ByRef<int16_t> ListStart, int16_t PipePos, const Text& PipeSep) {
+  const SettingsScope inForce(settings());
   HostObject& list = need(Lst_);
   int16_t& start = ListStart.get();
   const int32_t n = listCount(list);
@@ -96,16 +101,18 @@ int32_t Cl_QOR::LstFind(const std::shared_ptr<HostObject>& Lst_, const Variant& 
 // N_Opt of 0 asks the group for its Count and leaves it in the caller's
 // variable.
 int16_t Cl_QOR::QualeOpt(const Variant& T_Opt, ByRef<int16_t> N_Opt) {
+  const SettingsScope inForce(settings());
   HostObject& group = controls::objectIn(T_Opt);
   int16_t& n = N_Opt.get();
   if (n == 0) n = toInteger(group.get(u"Count"));
   for (int16_t i = 0; i < n; ++i)
-    if (compareValues(controls::item(group, i).get(u"Value"), Variant(true)) == Ordering::Equal)
+    if (compareValues(controls::item(group, i)->get(u"Value"), Variant(true)) == Ordering::Equal)
       return i;
   return -1;
 }
 
 void Cl_QOR::Set_CmbPos(const std::shared_ptr<HostObject>& Cmb_, int32_t T_Pos) {
+  const SettingsScope inForce(settings());
   HostObject& list = need(Cmb_);
   const int32_t n = listCount(list);
   if (n == 0) return;
@@ -117,6 +124,7 @@ void Cl_QOR::Set_CmbPos(const std::shared_ptr<HostObject>& Cmb_, int32_t T_Pos) 
 // ("TestListSelect" when empty, left in the caller's variable), then a beep.
 bool Cl_QOR::TestListSelect(const std::shared_ptr<HostObject>& Lst_, ByRef<Text> t_Caption,
                             bool B_SelToo) {
+  const SettingsScope inForce(settings());
   Text& caption = t_Caption.get();
   if (caption.empty()) caption = u"TestListSelect";
   HostObject& list = need(Lst_);
@@ -138,16 +146,21 @@ bool Cl_QOR::TestListSelect(const std::shared_ptr<HostObject>& Lst_, ByRef<Text>
 // list's container, whose font is lent to the list's and given back.
 int32_t Cl_QOR::GetListWdt(const std::shared_ptr<HostObject>& Lst, int32_t Pos,
                            const Variant& F_00) {
+  const SettingsScope inForce(settings());
   HostObject& list = need(Lst);
   const Text l = row(list, Pos);
-  HostObject& c =
-      isObject(F_00) ? controls::objectIn(F_00) : controls::objectOf(list, u"Container");
-  HostObject& font = controls::objectOf(c, u"Font");
+  // The container, the fonts: held here, as a host may make them anew at
+  // each reading.
+  const Variant::Object container =
+      isObject(F_00) ? Variant::Object() : controls::objectOf(list, u"Container");
+  HostObject& c = container ? *container : controls::objectIn(F_00);
+  const Variant::Object measuring = controls::objectOf(c, u"Font");
+  HostObject& font = *measuring;
   const Variant name = font.get(u"Name");
   const Variant size = font.get(u"Size");
-  HostObject& listFont = controls::objectOf(list, u"Font");
-  font.put(u"Name", listFont.get(u"Name"));
-  font.put(u"Size", listFont.get(u"Size"));
+  const Variant::Object listFont = controls::objectOf(list, u"Font");
+  font.put(u"Name", listFont->get(u"Name"));
+  font.put(u"Size", listFont->get(u"Size"));
   double w = controls::textWidth(c, l);
   if (toDouble(c.get(u"ScaleMode")) == 1) {
     const double perPixel = toDouble(platform().screen()->get(u"TwipsPerPixelX"));
@@ -162,6 +175,7 @@ int32_t Cl_QOR::GetListWdt(const std::shared_ptr<HostObject>& Lst, int32_t Pos,
 // Lets the list scroll sideways over row Pos (and, from row 0 without a
 // form, over row 1 when it is the wider) plus a margin of 4 pixels.
 void Cl_QOR::AllargaList(const std::shared_ptr<HostObject>& Lst, int32_t Pos, const Variant& F_00) {
+  const SettingsScope inForce(settings());
   int32_t w;
   if (!isObject(F_00)) {
     w = GetListWdt(Lst, Pos);
@@ -178,10 +192,12 @@ void Cl_QOR::AllargaList(const std::shared_ptr<HostObject>& Lst, int32_t Pos, co
 }
 
 void Cl_QOR::SetListHScroll(int32_t Lst_hWnd, int32_t Wdt) {
+  const SettingsScope inForce(settings());
   platform().sendMessage(Lst_hWnd, LB_SETHORIZONTALEXTENT, Wdt, 0);
 }
 
 void Cl_QOR::SetComboWidth(const std::shared_ptr<HostObject>& cbo, int32_t lWidth) {
+  const SettingsScope inForce(settings());
   platform().sendMessage(controls::hWnd(need(cbo)), CB_SETDROPPEDWIDTH, lWidth, 0);
 }
 

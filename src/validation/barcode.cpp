@@ -37,6 +37,7 @@ int digitAt(TextView code, size_t i) { return i < code.size() ? digitOf(code[i])
 // from the end: 3 for the digit just before the check position, then 1, 3,
 // ... A code of one character has nothing to sum and gets 0.
 int16_t Cl_QOR::BCheck_EAN(const Text& BCode, En_EANType) {
+  const SettingsScope inForce(settings());
   const size_t n = BCode.empty() ? 0 : BCode.size() - 1;
   int64_t sum = 0;
   uint8_t classes = 0;
@@ -54,6 +55,7 @@ int16_t Cl_QOR::BCheck_EAN(const Text& BCode, En_EANType) {
 // 1 + 2). The length is not checked: later characters are not read and
 // missing ones count 0.
 int16_t Cl_QOR::BCheck_Code32(const Text& BCode, En_EANType) {
+  const SettingsScope inForce(settings());
   uint8_t classes = 0;
   for (size_t i = 0; i + 1 < BCode.size(); ++i) classes |= validation::classOf(BCode[i]);
   if (!computable(BCode, classes)) return -1;

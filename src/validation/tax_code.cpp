@@ -125,6 +125,7 @@ constexpr size_t kLetterPlaces[] = {0, 1, 2, 3, 4, 5, 8, 11, 15};
 }  // namespace
 
 Text Cl_QOR::Get_CheckCF(const Text& T_Cf) {
+  const SettingsScope inForce(settings());
   const char16_t c = checkCharacter(*this, T_Cf);
   return c ? Text(1, c) : Text();
 }
@@ -133,6 +134,7 @@ Text Cl_QOR::Get_CheckCF(const Text& T_Cf) {
 // substitutions that tell duplicate codes apart) passes when its check letter
 // matches.
 EnCF_Result Cl_QOR::Is_CFTest(const Text& T_Cf) {
+  const SettingsScope inForce(settings());
   const validation::Cleaned cleaned(T_Cf, validation::kDropClassify);
   const TextView s = cleaned;
   const bool numeric = cleaned.numeric();
@@ -156,6 +158,7 @@ EnCF_Result Cl_QOR::Is_CFTest(const Text& T_Cf) {
 // 11-character code that is not numeric add nothing, so one with letters at
 // 1 to 6 and 9 and digits at 7, 8, 10 and 11 passes.
 bool Cl_QOR::Is_CodFisc(const Text& S_CF, bool StrongAlfa) {
+  const SettingsScope inForce(settings());
   const validation::Cleaned cleaned(S_CF, validation::kDropLayout);
   const Text s = upper(cleaned.view());
   if (s.size() != 16 && s.size() != 11) return false;
@@ -172,6 +175,7 @@ bool Cl_QOR::Is_CodFisc(const Text& S_CF, bool StrongAlfa) {
 
 // The text is judged exactly as passed: no trimming, no change of case.
 bool Cl_QOR::Is_CFAlfa(const Text& T_Cf) {
+  const SettingsScope inForce(settings());
   const TextView s = T_Cf;
   if (s.size() != 16) return false;
   if (!validation::numeric(DigitPlaces(s).view())) return false;

@@ -76,9 +76,13 @@ EnPI_Result vatClass(TextView t) {
 
 namespace qor {
 
-EnPI_Result Cl_QOR::Is_PITest(const Text& T_PI) { return validation::vatClass(T_PI); }
+EnPI_Result Cl_QOR::Is_PITest(const Text& T_PI) {
+  const SettingsScope inForce(settings());
+  return validation::vatClass(T_PI);
+}
 
 Text Cl_QOR::Get_CheckPI(const Text& T_PI) {
+  const SettingsScope inForce(settings());
   const char16_t digit = validation::vatCheckDigit(T_PI);
   return digit ? Text(1, digit) : Text();
 }

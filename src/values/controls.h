@@ -43,7 +43,14 @@ inline Variant index(int32_t i) { return Variant(i); }
 inline int32_t longOf(HostObject& o, TextView name) { return toLong(o.get(name)); }
 inline double doubleOf(HostObject& o, TextView name) { return toDouble(o.get(name)); }
 inline Text textOf(HostObject& o, TextView name) { return toText(o.get(name)); }
-inline HostObject& objectOf(HostObject& o, TextView name) { return objectIn(o.get(name)); }
+// An object property, held for as long as the caller keeps it: a host may
+// hand out a new object at each reading (a font, a container, a button),
+// which lives only as long as its reference.
+inline Variant::Object objectOf(HostObject& o, TextView name) {
+  Variant v = o.get(name);
+  objectIn(v);
+  return std::move(v.as<Variant::Object>());
+}
 
 // ------------------------------------------------------------ list and combo boxes
 inline int32_t listCount(HostObject& list) { return longOf(list, u"ListCount"); }
@@ -57,10 +64,12 @@ inline int32_t hWnd(HostObject& o) { return longOf(o, u"hWnd"); }
 
 // ------------------------------------------------------------ option-button groups
 inline int32_t count(HostObject& group) { return longOf(group, u"Count"); }
-// Button i of the group (its default member, Item).
-inline HostObject& item(HostObject& group, int32_t i) {
+// Button i of the group (its default member, Item), held as objectOf holds it.
+inline Variant::Object item(HostObject& group, int32_t i) {
   const Variant at = index(i);
-  return objectIn(group.get(u"Item", &at));
+  Variant v = group.get(u"Item", &at);
+  objectIn(v);
+  return std::move(v.as<Variant::Object>());
 }
 
 // ------------------------------------------------------------ text boxes

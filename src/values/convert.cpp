@@ -97,7 +97,8 @@ Checked<double> toDate(const Variant& v) {
   if (v.is<DateValue>()) return v.as<DateValue>().serial;
   if (v.isText()) {
     double d = 0;
-    if (!readDate(v.text(), d, defaultServices())) return Failure{kTypeMismatch};
+    Settings& settings = settingsInForce();
+    if (!readDate(v.text(), d, settings.services(), settings.regional())) return Failure{kTypeMismatch};
     return d;
   }
   Checked<double> d = checked::toDouble(v);

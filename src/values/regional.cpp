@@ -5,10 +5,12 @@
 #include <iterator>
 #include <optional>
 
+#include "core/changes.h"
 #include "values/date_pattern.h"
+#include "values/in_force.h"
 #include "qor/automation.h"
-#include "qor/services.h"
 #include "qor/dates.h"
+#include "qor/services.h"
 
 namespace qor {
 
@@ -162,16 +164,16 @@ bool oneCharacter(TextView field, TextView value, char16_t& out, std::string* pr
   return true;
 }
 
-std::optional<Regional> g_environment;
-
-const Regional& fromEnvironment() {
+// The settings the environment chooses, with the user's changes read through
+// the services.
+Regional fromEnvironment(SystemServices& services) {
   if (const char* q = std::getenv("QOR_REGIONAL"); q && *q) {
     std::string problem;
-    g_environment = parseRegional(q, &problem);
-    if (!g_environment)
+    std::optional<Regional> named = parseRegional(q, &problem);
+    if (!named)
       throw AutomationError(kInvalidCall, std::string(errorDescription(kInvalidCall)) +
                                               " (QOR_REGIONAL: " + problem + ")");
-    return *g_environment;
+    return *std::move(named);
   }
   // A POSIX locale such as "it_IT.UTF-8"; C, POSIX and the names without a
   // preset leave it-IT.
@@ -184,18 +186,18 @@ const Regional& fromEnvironment() {
     break;
   }
   // The user's own changes to the preset, kept where Windows keeps them.
-  g_environment = *preset;
-  for (const auto& [field, value] : defaultServices().userRegionalFields())
-    setRegionalField(*g_environment, field, value);
-  return *g_environment;
+  Regional r = *preset;
+  for (const auto& [field, value] : services.userRegionalFields()) setRegionalField(r, field, value);
+  return r;
 }
 
-// The setting made by the host, if any. Members read it on every conversion,
-// so it is a plain pointer after the first look at the environment.
-std::optional<Regional> g_host;
-const Regional* g_current = nullptr;
+// Constant-initialised, so that it is there before any initialiser of
+// another file converts, and costs no guard on use.
+constinit Settings processSettings;
 
 }  // namespace
+
+constinit thread_local Settings* t_inForce = &processSettings;
 
 const Regional* regionalPreset(std::string_view name) {
   if (sameName(name, std::string_view("it-IT"))) return &kItaly;
@@ -292,17 +294,60 @@ std::optional<Regional> parseRegional(std::string_view text, std::string* proble
   return r;
 }
 
-const Regional& regional() {
-  if (!g_current) g_current = &fromEnvironment();
-  return *g_current;
+struct Settings::Kept {
+  Regional settings;
+  Kept* next;
+};
+
+Settings::~Settings() {
+  while (Kept* k = kept_) {
+    kept_ = k->next;
+    delete k;
+  }
 }
 
-void setRegional(const Regional& r) {
-  g_host = r;
-  g_current = &*g_host;
+// Three loads and a comparison while nothing changed: the change count, the
+// count the settings were read at (never a count while there are none), and
+// the settings.
+const Regional& Settings::regional() {
+  const uint64_t changes = regionalChanges.load(std::memory_order_acquire);
+  if (stamp_.load(std::memory_order_acquire) == changes) [[likely]]
+    return *current_.load(std::memory_order_acquire);
+  return refresh();
 }
 
-void setRegional(std::string_view text) {
+const Regional& Settings::keep(const Regional& r) {
+  for (const Kept* k = kept_; k; k = k->next)
+    if (k->settings == r) return k->settings;
+  kept_ = new Kept{r, kept_};
+  return kept_->settings;
+}
+
+// The first use, or the first after a change: one thread reads the
+// environment and the user's fields, the others wait for it. The count is
+// taken before the fields are read, so that a change made while they are
+// read is read again on the next use.
+const Regional& Settings::refresh() {
+  std::lock_guard lock(mutex_);
+  const uint64_t changes = regionalChanges.load(std::memory_order_acquire);
+  const Regional* r = current_.load(std::memory_order_relaxed);
+  if (stamp_.load(std::memory_order_relaxed) != changes) {
+    r = host_ ? host_ : &keep(fromEnvironment(services()));
+    current_.store(r, std::memory_order_release);
+    stamp_.store(changes, std::memory_order_release);
+  }
+  return *r;
+}
+
+void Settings::setRegional(const Regional& r) {
+  std::lock_guard lock(mutex_);
+  // Kept beside the old one, which another thread may still be reading.
+  host_ = &keep(r);
+  current_.store(host_, std::memory_order_release);
+  stamp_.store(regionalChanges.load(std::memory_order_acquire), std::memory_order_release);
+}
+
+void Settings::setRegional(std::string_view text) {
   std::string problem;
   std::optional<Regional> r = parseRegional(text, &problem);
   if (!r)
@@ -311,9 +356,26 @@ void setRegional(std::string_view text) {
   setRegional(*r);
 }
 
-void resetRegional() {
-  g_host.reset();
-  g_current = nullptr;
+void Settings::resetRegional() {
+  std::lock_guard lock(mutex_);
+  host_ = nullptr;
+  stamp_.store(kUnread, std::memory_order_release);
 }
+
+Settings& defaultSettings() { return processSettings; }
+
+Settings& settingsInForce() { return *t_inForce; }
+
+SettingsScope::SettingsScope(Settings& s) : previous_(t_inForce) { t_inForce = &s; }
+
+SettingsScope::~SettingsScope() { t_inForce = previous_; }
+
+const Regional& regional() { return t_inForce->regional(); }
+
+void setRegional(const Regional& r) { processSettings.setRegional(r); }
+
+void setRegional(std::string_view text) { processSettings.setRegional(text); }
+
+void resetRegional() { processSettings.resetRegional(); }
 
 }  // namespace qor

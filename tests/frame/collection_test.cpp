@@ -78,7 +78,10 @@ TEST(Collection, FailuresLeaveTheCollectionAsItWas) {
       {Variant::null(), 94},     {Variant(1e10), 6},        {array, 13},
       {Variant(Variant::Object(std::make_shared<PropertyBag>())), 13},
   };
-  for (const auto& [index, number] : cases) {
+  for (const auto& c : cases) {
+    // Named apart: clang 14 lets no lambda capture a structured binding.
+    const Variant& index = c.first;
+    const int number = c.second;
     Three t;
     EXPECT_EQ(errorOf([&] { t.col.Item(index); }), number) << "type " << static_cast<int>(index.type());
     EXPECT_EQ(errorOf([&] { t.col.Remove(index); }), number) << "type " << static_cast<int>(index.type());

@@ -61,9 +61,9 @@ for header in "$prefix"/include/qor/*.h; do
   fi
 done
 
-# Every exported symbol is one of the library's own.
+# Every exported symbol is one of the library's own: C++ in qor::, the C ABI qor_*.
 foreign=$(nm -D --defined-only -C "$prefix/$libdir/libqor.so" | cut -d' ' -f3- |
-  grep -v -E '^((typeinfo|typeinfo name|vtable|VTT) for )?qor::' || true)
+  grep -v -E '^((typeinfo|typeinfo name|vtable|VTT) for )?qor::|^qor_[a-z0-9_]+$' || true)
 if [ -n "$foreign" ]; then
   printf 'exported besides the public API:\n%s\n' "$foreign"
   status=1

@@ -152,6 +152,9 @@ TEST_F(PlatformProcess, NotepadIsTheDesktopsTextViewerGivenTheMappedFiles) {
                          1);
   EXPECT_EQ(waitForContent(out),
             (dir_ / "prefix" / "drive_c" / "Temp" / "Lst_.TXT").string() + "\n" + posix + "\n");
+  fs::remove(out);
+  platform_.startProgram(u"notepad \"--version\" -", 1);  // files named like options
+  EXPECT_EQ(waitForContent(out), "./--version\n./-\n");
   qor::test::ScopedEnv missing("QOR_TEXT_VIEWER", "/no/such/viewer");
   EXPECT_EQ(errorOf([&] { platform_.startProgram(u"C:\\windows\\NOTEPAD a.txt", 1); }),
             qor::kFileNotFound);
@@ -178,6 +181,9 @@ TEST_F(PlatformProcess, TheExplorerIsTheDesktopsFileManagerGivenTheOneFolder) {
       {u"C:\\windows\\Explorer.EXE /n,/e, /tmp", "1|/tmp|"},
       {u"EXPLORER  ", "1|/home/utente|"},
       {u"EXPLORER /x", "1|/x|"},  // not an option of the explorer: the folder
+      // A folder named like an option reaches the file manager as a path.
+      {u"EXPLORER  --help", "1|./--help|"},
+      {u"EXPLORER /e, /root,  -x y", "1|./-x y|"},
   };
   for (const Case& c : cases) {
     fs::remove(out);

@@ -310,6 +310,27 @@ TEST_F(PlatformProfile, WritersInManyProcessesLoseNoUpdate) {
   }
 }
 
+// A writer killed between making its new version and the rename leaves the
+// copy behind; the next writer of the file, holding the lock, knows no live
+// writer owns one and removes it. Names that only look alike stay.
+TEST_F(PlatformProfile, TheNextWriterRemovesCopiesThatKilledWritersLeft) {
+  ASSERT_EQ(put(u"S", u"k", u"1"), 1);
+  const std::filesystem::path folder = scratch_.dir();
+  const std::vector<std::string> orphans = {".prova.ini.AbC123", ".prova.ini.zzzzzz"};
+  const std::vector<std::string> others = {".prova.ini.AbC12", ".prova.ini.AbC1234", ".prova.ini.AbC-12",
+                                           ".altro.ini.AbC123", "prova.ini.AbC123"};
+  for (const std::string& n : orphans) writeBytes(folder / n, std::string(1000, 'x'));
+  for (const std::string& n : others) writeBytes(folder / n, "keep");
+  std::filesystem::create_directory(folder / ".prova.ini.Dir123");
+  std::filesystem::create_symlink(folder / "prova.ini", folder / ".prova.ini.Lnk123");
+  ASSERT_EQ(put(u"S", u"k", u"2"), 1);
+  for (const std::string& n : orphans) EXPECT_FALSE(std::filesystem::exists(folder / n)) << n;
+  for (const std::string& n : others) EXPECT_EQ(readBytes(folder / n), "keep") << n;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / ".prova.ini.Dir123"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / ".prova.ini.Lnk123"));
+  EXPECT_EQ(get(u"S", u"k").first, u"2");
+}
+
 }  // namespace
 
 namespace {

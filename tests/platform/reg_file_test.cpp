@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -14,6 +17,12 @@ using namespace qor;
 namespace {
 
 std::string utf16(std::u16string_view t) { return encodeText(t, TextEncoding::Utf16LE, false); }
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
 
 // A key as a machine's registry editor exports it: UTF-16 with its mark,
 // CR LF, quotes and backslashes escaped, dword, hex folded at 80 columns,
@@ -160,6 +169,16 @@ TEST_F(PlatformRegFile, AFileWithAnErrorChangesNothingAndNamesTheLine) {
       {"[HKEY_CURRENT_USER\\Ok]\r\n\"v\"=true\r\n", 3,
        "a value is a quoted text, dword:, hex: or hex(N):, or - to delete it"},
       {"[HKEY_CURRENT_USER\\Ok]\r\nv=1\r\n", 3, "neither a key, a value nor a comment"},
+      // Windows' limits: 512 levels below the root (HKEY_CLASSES_ROOT stands
+      // two levels down), 255 characters a level, 16,383 a value name.
+      {"[HKEY_CURRENT_USER\\Ok]\r\n[HKEY_CURRENT_USER" + repeat("\\k", 513) + "]\r\n", 3,
+       "a key deeper than 512 levels"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n[HKEY_CLASSES_ROOT" + repeat("\\k", 511) + "]\r\n", 3,
+       "a key deeper than 512 levels"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n[HKEY_CURRENT_USER\\" + std::string(256, 'k') + "]\r\n", 3,
+       "a key name longer than 255 characters"},
+      {"[HKEY_CURRENT_USER\\Ok]\r\n\"" + std::string(16384, 'v') + "\"=\"1\"\r\n", 3,
+       "a value name longer than 16383 characters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -207,6 +226,81 @@ TEST_F(PlatformRegFile, TextsThatWouldBreakTheLineAreWrittenAsHex) {
   } catch (const RegFileError& e) {
     EXPECT_EQ(std::string(e.what()), "no such key");
   }
+}
+
+// A UTF-16 file that ends with half a character was cut short: refused,
+// with the line the odd byte stands on, rather than read without it.
+TEST_F(PlatformRegFile, AUtf16FileWithAnOddLastByteIsRefused) {
+  const std::string file = encodeText(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Ok]\r\n",
+                                      TextEncoding::Utf16LE, true) + "\"";
+  try {
+    importRegFile(reg_, file);
+    ADD_FAILURE() << "accepted";
+  } catch (const RegFileError& e) {
+    EXPECT_EQ(e.line(), 4);
+    EXPECT_EQ(std::string(e.what()), "the UTF-16 text ends with half a character (an odd byte)");
+  }
+  int32_t h = 0;
+  EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, u"Ok", h), kRegNotFound);
+}
+
+// The deepest key Windows allows is written out and deleted again whole,
+// with neither walk on the call stack; one level more is refused.
+TEST_F(PlatformRegFile, TheDeepestTreeExportsAndDeletesAndOneLevelMoreIsRefused) {
+  Text path = u"Fondo";
+  for (int i = 1; i < 512; ++i) path += u"\\k";
+  int32_t h = 0;
+  ASSERT_EQ(reg_.createKey(kHKeyCurrentUser, path, h), kRegOk);
+  ASSERT_EQ(reg_.setValue(h, u"v", kRegDword, std::string(4, '\1')), kRegOk);
+  int32_t deeper = 0;
+  EXPECT_EQ(reg_.createKey(h, u"x", deeper), kRegInvalidParameter);
+  EXPECT_EQ(reg_.createKey(kHKeyCurrentUser, path + u"\\x", deeper), kRegInvalidParameter);
+
+  const Text out = exportRegFile(reg_, u"HKCU\\Fondo", RegFileFormat::Version5);
+  EXPECT_EQ(std::count(out.begin(), out.end(), u'['), 512);
+  EXPECT_TRUE(out.ends_with(u"\\k\\k]\r\n\"v\"=dword:01010101\r\n\r\n"));
+
+  importRegFile(reg_, "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Fondo]\r\n");
+  int32_t o = 0;
+  EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, u"Fondo", o), kRegNotFound);
+  uint32_t kind;
+  std::string data;
+  EXPECT_EQ(reg_.queryValue(h, u"v", kind, data), kRegKeyDeleted);
+  // Imported back from its own export, the tree is there again.
+  importRegFile(reg_, regFileBytes(out, RegFileFormat::Version5));
+  EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, path, o), kRegOk);
+}
+
+// A tree goes with everything under it, and nothing beside it: keys whose
+// names begin with the tree's name, or sort right after it, stay.
+TEST_F(PlatformRegFile, DeletingATreeTakesItsKeysAndValuesAndNothingBeside) {
+  for (TextView k : {u"A\\B\\C", u"A\\B\\D", u"A\\E", u"AB", u"A]", u"A_", u"A \u00c0", u"A\u00c0\\x"}) {
+    int32_t h = 0;
+    ASSERT_EQ(reg_.createKey(kHKeyCurrentUser, k, h), kRegOk);
+    ASSERT_EQ(reg_.setValue(h, u"v", kRegSz, utf16(u"1")), kRegOk);
+    reg_.closeKey(h);
+  }
+  EXPECT_EQ(reg_.deleteTree(kHKeyCurrentUser, u"a\\b\\"), kRegOk);
+  EXPECT_EQ(query(kHKeyCurrentUser, u"A\\B\\C", u"v"), "<no key>");
+  EXPECT_EQ(query(kHKeyCurrentUser, u"A\\B", u"v"), "<no key>");
+  EXPECT_EQ(query(kHKeyCurrentUser, u"A\\E", u"v"), utf16(u"1"));
+  EXPECT_EQ(reg_.deleteTree(kHKeyCurrentUser, u"A"), kRegOk);
+  for (TextView k : {u"AB", u"A]", u"A_", u"A \u00c0", u"A\u00c0\\x"}) {
+    EXPECT_EQ(query(kHKeyCurrentUser, k, u"v"), utf16(u"1")) << toUtf8(k);
+  }
+  EXPECT_EQ(query(kHKeyCurrentUser, u"A\\E", u"v"), "<no key>");
+  EXPECT_EQ(reg_.deleteTree(kHKeyCurrentUser, u"A"), kRegNotFound);
+  EXPECT_EQ(reg_.deleteTree(kHKeyCurrentUser, u""), kRegAccessDenied);
+  // The rows of the values went with their keys.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(reg_.file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM vals WHERE key NOT IN (SELECT id FROM keys)",
+                               -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 0);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
 }
 
 TEST(PlatformRegFileSeed, TheProjectSeedReads) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,7 +80,7 @@ TEST_F(PlatformRegistry, PathsWithEmptyLevelsOrOverlongNamesAreRefused) {
   const Case cases[] = {
       {u"\\A", kRegBadPathname},
       {u"A\\\\B", kRegBadPathname},
-      {u"A\\\\", kRegBadPathname},
+      {u"\\", kRegBadPathname},
       {Text(256, u'k'), kRegInvalidParameter},
   };
   for (const Case& c : cases) {
@@ -245,6 +248,61 @@ TEST_F(PlatformRegistry, TheDatabaseIsPrivateAndKeepsAWriteAheadLog) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
   sqlite3_finalize(s);
   sqlite3_close(db);
+}
+
+// Reading never makes the store: one not made yet holds the roots and
+// nothing under them, and the file appears with the first write.
+TEST_F(PlatformRegistry, AStoreNotMadeYetReadsAsEmptyAndTheFirstWriteMakesIt) {
+  int32_t h = 0;
+  EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, u"Software", h), kRegNotFound);
+  EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, u"", h), kRegOk);
+  EXPECT_EQ(h, kHKeyCurrentUser);
+  Text name;
+  EXPECT_EQ(reg_.enumKey(kHKeyCurrentUser, 0, name), kRegNoMoreItems);
+  RegKeyInfo info;
+  info.values = 9;
+  EXPECT_EQ(reg_.queryInfoKey(kHKeyLocalMachine, info), kRegOk);
+  EXPECT_EQ(info.values, 0u);
+  uint32_t kind;
+  std::string data;
+  EXPECT_EQ(reg_.queryKeyValue(kHKeyCurrentUser, u"Software", u"x", kind, data), kRegNotFound);
+  EXPECT_FALSE(std::filesystem::exists(file()));
+  create(kHKeyCurrentUser, u"Software");
+  EXPECT_TRUE(std::filesystem::exists(file()));
+  EXPECT_EQ(reg_.openKey(kHKeyCurrentUser, u"software", h), kRegOk);
+}
+
+// A prefix no one may write in (a read-only copy, a locked-down machine):
+// the store is read as it stands, and a write is refused, not a read.
+TEST_F(PlatformRegistry, AStoreInAFolderNoOneMayWriteIsReadAsItStands) {
+  {
+    SqliteRegistry earlier(file());
+    int32_t h = 0;
+    ASSERT_EQ(earlier.createKey(kHKeyCurrentUser, u"Software\\Ditta", h), kRegOk);
+    ASSERT_EQ(earlier.setValue(h, u"Nome", kRegSz, utf16(u"stored")), kRegOk);
+  }
+  const std::string folder = scratch_.dir().string();
+  ASSERT_EQ(::chmod(file().c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root is bound by no permission: the reader is another user then.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    SqliteRegistry reader(file());
+    uint32_t kind = 0;
+    std::string data;
+    if (reader.queryKeyValue(kHKeyCurrentUser, u"Software\\Ditta", u"Nome", kind, data) != kRegOk) ::_exit(11);
+    if (data != utf16(u"stored")) ::_exit(12);
+    int32_t h = 0;
+    if (reader.createKey(kHKeyCurrentUser, u"Software\\Altro", h) != kRegAccessDenied) ::_exit(13);
+    ::_exit(0);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  ::chmod(folder.c_str(), 0700);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(PlatformRegistryAnsi, NamesAndTextDataCrossTheAnsiCodePage) {

@@ -210,5 +210,28 @@ TEST_F(RegistryAccess, RegReadSplitsAFullPath) {
   }
 }
 
+// Windows opens and creates a key named with final backslashes as the key
+// without them ("Sub\\" makes "Sub"), and a root opened with an empty
+// sub-key is the root's own handle.
+TEST_F(RegistryAccess, FinalBackslashesNameTheKeyAndAnEmptySubKeyIsTheRootItself) {
+  int32_t h = 0;
+  ASSERT_TRUE(o.RegCreateKey(kHKeyCurrentUser, u"Software\\Ditta\\\\", u"", h));
+  o.RegCloseKey(h);
+  ASSERT_TRUE(o.RegOpenKey(kHKeyCurrentUser, u"Software\\Ditta\\\\", h));
+  int32_t sub = 0;
+  ASSERT_TRUE(o.RegCreateKey(h, u"Sub\\", u"", sub));
+  o.RegCloseKey(sub);
+  const Variant keys = o.RegEnumKey(h);
+  ASSERT_TRUE(keys.isArray());
+  EXPECT_EQ(keys.array().at(0).text(), u"Sub");
+  o.RegCloseKey(h);
+  for (int32_t root : {kHKeyCurrentUser, kHKeyLocalMachine, kHKeyClassesRoot}) {
+    int32_t r = 0;
+    EXPECT_TRUE(o.RegOpenKey(root, u"", r));
+    EXPECT_EQ(r, root);
+    EXPECT_TRUE(o.RegCloseKey(r));
+  }
+}
+
 }  // namespace
 }  // namespace qor

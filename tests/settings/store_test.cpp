@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
 
+#include "platform/sqlite_registry.h"
 #include "qor/cl_qor.h"
 #include "support/recording_platform.h"
 #include "support/scratch.h"
@@ -137,6 +142,70 @@ TEST_F(SettingsStore, AnUnwritableTraceDoesNotStopTheReads) {
   std::filesystem::create_directories(scratch_.driveC() / "JXRegistry_LOGz.txt");  // a folder in its place
   o.SAVERegInt(u"S", u"k", 9, u"Fatture");
   EXPECT_EQ(o.LOADRegInt(u"S", u"k", 0, u"Fatture"), 9);
+}
+
+// Another process in the middle of a long write (a big delete, an import)
+// must not hold up a reader, nor make it take the default for the value.
+TEST_F(SettingsStore, AReadDuringAnotherProcessesWriteAnswersTheStoredValueAtOnce) {
+  const std::string db = (scratch_.dir() / "prefix" / "registry.db").string();
+  {
+    // The store as an earlier run left it; this process has not opened it yet.
+    SqliteRegistry earlier(db);
+    ASSERT_TRUE(earlier.seed(prefixSeed(u"mario")));
+    int32_t h = 0;
+    ASSERT_EQ(earlier.createKey(kHKeyLocalMachine, u"SOFTWARE\\VASKEN_Tiam\\Fatture\\Ditta", h), kRegOk);
+    ASSERT_EQ(earlier.setValue(h, u"Nome", kRegSz, sz("stored")), kRegOk);
+  }
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // The other process: takes the write lock, changes the value, and keeps
+    // the transaction open until told to go.
+    ::close(held[0]);
+    ::close(release[1]);
+    sqlite3* c = nullptr;
+    bool ok = sqlite3_open(db.c_str(), &c) == SQLITE_OK &&
+              sqlite3_exec(c, "BEGIN IMMEDIATE; UPDATE vals SET data = x'00'", nullptr, nullptr,
+                           nullptr) == SQLITE_OK;
+    char b = ok ? 'y' : 'n';
+    if (::write(held[1], &b, 1) != 1) ::_exit(2);
+    (void)!::read(release[0], &b, 1);
+    ::_exit(ok ? 0 : 1);
+  }
+  ::close(held[1]);
+  ::close(release[0]);
+  char b = 0;
+  ASSERT_EQ(::read(held[0], &b, 1), 1);
+  ASSERT_EQ(b, 'y');
+  const auto start = std::chrono::steady_clock::now();
+  const Text read = o.LOADRegString(u"Ditta", u"Nome", u"dflt", u"Fatture");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ::close(release[1]);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  ::close(held[0]);
+  EXPECT_EQ(read, u"stored");
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A store that cannot be read is not a missing value to the registry
+// functions, but the store's readers keep their rule: the caller's default,
+// and the trace's last line ends in "JXERROR".
+TEST_F(SettingsStore, ADamagedStoreGivesTheDefaultWithJxErrorInTheTrace) {
+  ScratchPrefix::write(scratch_.dir() / "prefix" / "registry.db", std::string(8192, 'x'));
+  EXPECT_EQ(o.LOADRegString(u"Ditta", u"Nome", u"dflt", u"Fatture"), u"dflt");
+  const std::string t = trace();
+  EXPECT_TRUE(t.ends_with("===== GetJXRegistryValue      :JXERROR\r\n")) << t;
+  uint32_t kind;
+  std::string data;
+  EXPECT_EQ(p.registry().queryKeyValue(kHKeyLocalMachine, u"SOFTWARE", u"x", kind, data), kRegIoFailed);
+  int32_t h = 0;
+  EXPECT_EQ(p.registry().openKey(kHKeyLocalMachine, u"SOFTWARE", h), kRegIoFailed);
+  EXPECT_EQ(o.SAVERegString(u"Ditta", u"Nome", u"x", u"Fatture"), 0);
 }
 
 }  // namespace

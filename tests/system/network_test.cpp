@@ -71,8 +71,15 @@ TEST_F(PublicIp, GetIPReadsTheFirstLineOfThePlainAnswer) {
   };
   const std::vector<Case> cases = {
       {{200, "text/plain", "93.184.216.34\r\n"}, u"93.184.216.34"},
-      {{200, "text/plain", " 93.184.216.34 "}, u" 93.184.216.34 "},  // as read, untrimmed
-      {{200, "text/html", kPage}, u"<html><head><title>IP</title></head>"},
+      {{200, "text/plain", " 93.184.216.34 "}, u"93.184.216.34"},
+      {{200, "text/plain", "2001:db8::1\n"}, u"2001:db8::1"},
+      // Only an address is an answer: a page, a command or control bytes are none.
+      {{200, "text/html", kPage}, u""},
+      {{200, "text/plain", std::string("1.1.1.1") + '\0' + "\";touch /tmp/x"}, u""},
+      {{200, "text/plain", "1.1.1.1;touch /tmp/x\r\n"}, u""},
+      {{200, "text/plain", "1.1.1.1\x01\r\n"}, u""},
+      {{200, "text/plain", "1.1.1\r\n"}, u""},
+      {{200, "text/plain", "999.1.1.1\r\n"}, u""},
       {{200, "text/plain", ""}, u""},
       {{404, "text/plain", "93.184.216.34"}, u""},
       {{200, "text/plain", "1.2.3.4", std::chrono::seconds(60)}, u""},  // past the time-out
@@ -116,7 +123,11 @@ TEST_F(PublicIp, SaveIP2StrFindsTheAddressInThePageAndLeavesNoFile) {
   const std::vector<Case> cases = {
       {{200, "text/html", kPage}, u"93.184.216.34"},
       {{200, "text/plain", "93.184.216.34\n"}, u"93.184.216.34"},  // the last line read
-      {{200, "text/html", "<p>nulla</p>\n   ultima riga  \n"}, u"ultima riga"},
+      {{200, "text/html", "<p>nulla</p>\n   ultima riga  \n"}, u""},  // not an address
+      {{200, "text/html", "<p>nulla</p>\n  ::1  \n"}, u"::1"},
+      {{200, "text/html",
+        "<h1>Your IP Address: <span style=\"color:#06c;\">1.1.1.1\x7f;touch /tmp/x</span></h1>\n"},
+       u""},
       {{200, "text/html", "<h1>Your IP Address: 93.184.216.34</h1>\n"}, u""},  // no ';">'
       {{200, "text/html", ""}, u""},
       {{404, "text/html", kPage}, u""},

@@ -201,5 +201,24 @@ TEST_F(Associations, ApriSitoStartsExactlyTheBrowserWithTheOneAddress) {
   EXPECT_EQ(p.starts.back().commandLine, u"\"\" \"www.example.com\"");
 }
 
+// An address beginning with "-" would reach the browser as an option:
+// refused before the question, and nothing is started. The explorer gets a
+// folder named like an option as a path.
+TEST_F(Associations, NamesLikeOptionsNeverReachAProgramAsOptions) {
+  const fs::path browser = recorder("browser.sh");
+  reg("[HKEY_CLASSES_ROOT\\htmlfile\\shell\\open\\command]\r\n@=\"\\\"" + browser.string() +
+      "\\\" \\\"%1\\\"\"\r\n");
+  p.runPrograms = true;
+  for (TextView www : {u"--help", u"  -new-window http://x.it/", u"\u00A7*\u00A7 -x"}) {
+    EXPECT_EQ(test::errorOf([&] { o.ApriSito(Text(www)); }), kInvalidCall) << toUtf8(www);
+  }
+  EXPECT_TRUE(p.boxes.empty());
+  EXPECT_TRUE(p.starts.empty());
+  const fs::path manager = recorder("manager.sh");
+  test::ScopedEnv chosen("QOR_FILE_MANAGER", manager.string());
+  o.EsploraCartella(u"--help");
+  EXPECT_EQ(recorded(), "1\n./--help\n");
+}
+
 }  // namespace
 }  // namespace qor

@@ -212,6 +212,39 @@ TEST_F(ListHelpers, GetListWdtMeasuresInTheListsFontInPixels) {
   EXPECT_EQ(errorOf([&] { q_.GetListWdt(m.list, 1); }), kSubscript);  // no row 1
 }
 
+// A host that hands out a new reference at each reading of an object
+// property (a font, a container, a button), as automation hosts and the Qt
+// adapter do: the object lives only while the caller holds it.
+class FreshReferences : public HostObject {
+ public:
+  explicit FreshReferences(Variant::Object to) : to_(std::move(to)) {}
+  Variant get(TextView name, const Variant* index = nullptr) override {
+    Variant v = to_->get(name, index);
+    if (v.isObject() && v.as<Variant::Object>())
+      return Variant(Variant::Object(std::make_shared<FreshReferences>(v.as<Variant::Object>())));
+    return v;
+  }
+  void put(TextView name, const Variant& value, const Variant* index = nullptr) override {
+    to_->put(name, value, index);
+  }
+  Variant call(TextView name, std::span<Variant> args) override { return to_->call(name, args); }
+
+ private:
+  Variant::Object to_;
+};
+
+TEST_F(ListHelpers, TheObjectsAHostHandsOutLiveAsLongAsTheyAreUsed) {
+  Measured m({u"abcdefgh"}, 9);
+  auto fresh = std::make_shared<FreshReferences>(m.list);
+  EXPECT_EQ(q_.GetListWdt(fresh, 0), 48);
+  EXPECT_EQ(m.form->get(u"Font").as<Variant::Object>()->get(u"Name"), Variant(u"Arial"));
+  std::vector<Variant> items;
+  for (bool v : {false, false, true}) items.push_back(object(bag({{u"Value", Variant(v)}})));
+  const Bag group = bag({{u"Count", Variant(int16_t{3})}, {u"Item", rows(items)}});
+  int16_t n = 0;
+  EXPECT_EQ(q_.QualeOpt(Variant(Variant::Object(std::make_shared<FreshReferences>(group))), n), 2);
+}
+
 TEST_F(ListHelpers, AllargaListSetsTheExtentOfTheWiderRowPlusAMargin) {
   struct Case {
     std::vector<Variant> rows;

@@ -139,15 +139,14 @@ void Answerer::answerOrThrow(std::string_view line, std::string& out, bool padde
   JsonSink sink(out);
   try {
     const std::span<Variant> args(args_.data(), argc_);
-    const dispatch::Member* member = dispatch::find(name_);
+    const dispatch::Member* member = collectionOnly_ ? nullptr : dispatch::find(name_);
+    const CollectionMember* c = member ? nullptr : findCollectionMember(name_, collectionOnly_);
     Variant result;
     bool done;
     if (member) {
       done = dispatch::tryCall(object_, *member, args, result, error_);
-    } else if (const CollectionMember* c = findCollectionMember(name_)) {
-      const std::optional<AutomationError> e = collection_.call(*c, args, result);
-      done = !e;
-      if (e) error_ = {e->number(), false, e->what()};
+    } else if (c) {
+      done = collection_.call(*c, args, result, error_);
     } else {
       done = false;
       error_ = {kNoSuchMember, true, {}};

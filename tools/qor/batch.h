@@ -19,8 +19,10 @@ namespace qor::tool {
 // line to line.
 class Answerer {
  public:
-  Answerer(Cl_QOR& object, ToolPlatform& platform)
-      : object_(object), platform_(platform), collection_(platform) {}
+  // `collectionOnly`: the calls are those of a Col_QOR object, its members
+  // named with or without "Col_QOR.".
+  Answerer(Cl_QOR& object, ToolPlatform& platform, bool collectionOnly = false)
+      : object_(object), platform_(platform), collection_(platform), collectionOnly_(collectionOnly) {}
 
   // Appends the answer (without its line end) to one input line;
   // `padded`: kJsonPadding bytes after the line may be read.
@@ -30,6 +32,8 @@ class Answerer {
   static void refuse(int32_t number, std::string_view description, std::string& out);
   // Gives back the memory of an unusually long line.
   void trim();
+  // The batch's one collection.
+  Col_QOR& collection() { return collection_.collection(); }
 
  private:
   void answerOrThrow(std::string_view line, std::string& out, bool padded);
@@ -37,6 +41,7 @@ class Answerer {
   Cl_QOR& object_;
   ToolPlatform& platform_;
   BatchCollection collection_;  // the one Col_QOR of the batch
+  bool collectionOnly_;
   JsonDocument call_;
   JsonDocument rest_;  // an argument past those a member can take
   Text name_;

@@ -1,81 +1,72 @@
 #include "collection.h"
 
+#include <string>
+#include <vector>
+
 namespace qor::tool {
 
 namespace {
 
-constexpr CollectionMember kMembers[] = {
-    {u"Col_QOR.Add",
-     u"Col_QOR.Add(ByRef DlF_DatMask As Object, Optional ByRef sKey As String = \"\") As Cl_QOR",
-     "Adds a new Cl_QOR holding DlF_DatMask to the batch's collection, under sKey unless it is "
-     "empty."},
-    {u"Col_QOR.Item", u"Col_QOR.Item(ByRef vntIndexKey As Variant) As Cl_QOR (property)",
-     "The item of the batch's collection at a position (from 1) or under a key (a text)."},
-    {u"Col_QOR.Count", u"Col_QOR.Count As Long (property)",
-     "The number of items in the batch's collection."},
-    {u"Col_QOR.Remove", u"Col_QOR.Remove(ByRef vntIndexKey As Variant)",
-     "Takes the item at a position or under a key out of the batch's collection."},
-    {u"Col_QOR.NewEnum", u"Col_QOR.NewEnum As Variant (property)",
-     "The items of the batch's collection in order."},
+constexpr TextView kPrefix = u"Col_QOR.";
+
+// The library's members under the batch's names; their help speaks of the
+// batch's one collection.
+struct Listing {
+  std::vector<Text> names, signatures;
+  std::vector<std::string> docs;
+  std::vector<CollectionMember> members;
+
+  Listing() {
+    const auto& all = dispatch::collectionMembers();
+    for (const dispatch::CollectionMember& m : all) {
+      names.push_back(Text(kPrefix) + m.name);
+      signatures.push_back(Text(kPrefix) + dispatch::signature(m));
+      std::string doc = m.doc;
+      if (const size_t at = doc.find("the collection"); at != std::string::npos)
+        doc.replace(at, 3, "the batch's");
+      docs.push_back(std::move(doc));
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+      members.push_back({names[i].c_str(), signatures[i].c_str(), docs[i].c_str(), &all[i]});
+  }
 };
 
-// An item as the batch shows it: its two object properties.
-Variant shown(const Col_QOR::Item_& item) {
-  auto bag = std::make_shared<PropertyBag>();
-  bag->set(u"DlF_DatMask", Variant(item->DlF_DatMask()));
-  bag->set(u"DlF_TimMask", Variant(item->DlF_TimMask()));
-  return Variant(Variant::Object(std::move(bag)));
+const Listing& listing() {
+  static const Listing l;
+  return l;
 }
 
-// The arguments as the interface takes them: `required` of them, then
-// `optional` more; 449 for a required one left out, 450 for too many.
-void count(std::span<Variant> args, size_t required, size_t optional) {
-  if (args.size() > required + optional) raise(kWrongArgCount);
-  for (size_t i = 0; i < required; ++i)
-    if (i >= args.size() || args[i].isMissing()) raise(kArgNotOptional);
+// An item as the batch shows it: its two object properties.
+Variant shown(const Cl_QOR& item) {
+  auto bag = std::make_shared<PropertyBag>();
+  bag->set(u"DlF_DatMask", Variant(item.DlF_DatMask()));
+  bag->set(u"DlF_TimMask", Variant(item.DlF_TimMask()));
+  return Variant(Variant::Object(std::move(bag)));
 }
 
 }  // namespace
 
-std::span<const CollectionMember> collectionMembers() { return kMembers; }
+std::span<const CollectionMember> collectionMembers() { return listing().members; }
 
-const CollectionMember* findCollectionMember(TextView name) {
-  const Text wanted = lower(name);
-  for (const CollectionMember& m : kMembers)
-    if (lower(m.name) == wanted) return &m;
-  return nullptr;
+const CollectionMember* findCollectionMember(TextView name, bool bare) {
+  if (name.size() > kPrefix.size() && lower(name.substr(0, kPrefix.size())) == lower(kPrefix))
+    name.remove_prefix(kPrefix.size());
+  else if (!bare)
+    return nullptr;
+  const dispatch::CollectionMember* m = dispatch::findCollectionMember(name);
+  return m ? &listing().members[static_cast<size_t>(m - dispatch::collectionMembers().data())] : nullptr;
 }
 
-std::optional<AutomationError> BatchCollection::call(const CollectionMember& member,
-                                                     std::span<Variant> args, Variant& result) {
-  try {
-    const TextView name = member.name;
-    if (name == u"Col_QOR.Add") {
-      count(args, 1, 1);
-      // An object parameter takes an object or the empty reference only.
-      if (!args[0].isObject()) raise(kTypeMismatch);
-      const Text key = args.size() > 1 && !args[1].isMissing() ? toText(args[1]) : Text();
-      result = shown(col_.Add(args[0].as<Variant::Object>(), key));
-    } else if (name == u"Col_QOR.Item") {
-      count(args, 1, 0);
-      result = shown(col_.Item(args[0]));
-    } else if (name == u"Col_QOR.Count") {
-      count(args, 0, 0);
-      result = Variant(col_.Count());
-    } else if (name == u"Col_QOR.Remove") {
-      count(args, 1, 0);
-      col_.Remove(args[0]);
-      result = Variant();
-    } else {
-      count(args, 0, 0);
-      std::vector<Variant> items;
-      for (const auto& item : col_.NewEnum()) items.push_back(shown(item));
-      result = Variant(SafeArray::vector(0, std::move(items)));
-    }
-  } catch (const AutomationError& e) {
-    return e;
+bool BatchCollection::call(const CollectionMember& member, std::span<Variant> args, Variant& result,
+                           dispatch::CallError& error) {
+  if (!dispatch::tryCall(col_, *member.member, args, result, error)) return false;
+  if (const auto item = dispatch::utilityObjectOf(result)) {
+    result = shown(*item);
+  } else if (result.isArray()) {
+    for (Variant& v : result.array().data())
+      if (const auto item = dispatch::utilityObjectOf(v)) v = shown(*item);
   }
-  return std::nullopt;
+  return true;
 }
 
 }  // namespace qor::tool

@@ -7,19 +7,23 @@
 // they are.
 #include "reg.h"
 
+#include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "options.h"
+#include "platform/key_names.h"
 #include "progress.h"
 #include "qor/platform.h"
 #include "qor/reg_file.h"
@@ -70,6 +74,14 @@ int importFile(Registry& registry, const char* file, ProgressMode mode) {
   return 0;
 }
 
+int writeWhole(const std::string& file, const std::string& bytes);
+
+mode_t currentUmask() {
+  const mode_t m = ::umask(0);
+  ::umask(m);
+  return m;
+}
+
 int exportKey(Registry& registry, const std::vector<std::string_view>& rest, RegFileFormat format) {
   if (rest.empty() || rest.size() > 2) return usage("export takes KEY and optionally FILE");
   const Text key = fromUtf8(rest[0]);
@@ -80,14 +92,34 @@ int exportKey(Registry& registry, const std::vector<std::string_view>& rest, Reg
     return failure(std::string(rest[0]) + ": " + e.what());
   }
   if (rest.size() == 1) {
+    // Standard output is UTF-8 whatever the form, so nothing is lost on the way.
     writeOut(toUtf8(text));
     return written();
   }
-  const std::string file(rest[1]);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  const std::string bytes = regFileBytes(text, format);
-  if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-    return failure("cannot write " + file);
+  return writeWhole(std::string(rest[1]), regFileBytes(text, format));
+}
+
+// The file appears whole or not at all: written beside its place under
+// another name, flushed, then renamed over it; removed on any failure.
+int writeWhole(const std::string& file, const std::string& bytes) {
+  std::string temp = file + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return failure("cannot write " + file + ": " + std::strerror(errno));
+  struct stat old;
+  ::fchmod(fd, ::stat(file.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~currentUmask());
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const int error = done == bytes.size() ? 0 : errno ? errno : EIO;
+  const bool closed = ::close(fd) == 0;
+  if (error || !closed || ::rename(temp.c_str(), file.c_str()) != 0) {
+    const int why = error ? error : errno;
+    ::unlink(temp.c_str());
+    return failure("cannot write " + file + ": " + std::strerror(why));
   }
   return 0;
 }
@@ -124,13 +156,14 @@ std::string valueLine(const Text& name, uint32_t kind, const std::string& data) 
                                         static_cast<uint8_t>(data[i + 1]) << 8));
     }
     while (!t.empty() && t.back() == u'\0') t.pop_back();
-    // The texts of a multi-text value are shown joined by \0.
-    for (char16_t c : t) {
-      if (c == u'\0') {
-        line += "\\0";
-      } else {
-        line += toUtf8(std::u16string_view(&c, 1));
-      }
+    // The texts of a multi-text value are shown joined by \0; each text goes
+    // to UTF-8 whole, so that a surrogate pair stays one character.
+    for (size_t start = 0;;) {
+      const size_t nul = t.find(u'\0', start);
+      line += toUtf8(std::u16string_view(t).substr(start, nul == std::u16string::npos ? nul : nul - start));
+      if (nul == std::u16string::npos) break;
+      line += "\\0";
+      start = nul + 1;
     }
   } else {
     for (char b : data) {
@@ -147,38 +180,43 @@ int query(Registry& registry, const std::vector<std::string_view>& args) {
   Text sub;
   if (!splitKeyPath(fromUtf8(args[0]), root, sub)) return failure(std::string(args[0]) + ": unknown root key");
   int32_t h = 0;
-  if (registry.openKey(root, sub, h) != kRegOk) return failure(std::string(args[0]) + ": no such key");
+  if (int32_t st = registry.openKey(root, sub, h); st != kRegOk) {
+    return failure(std::string(args[0]) + ": " + (st == kRegNotFound ? "no such key" : statusText(st)));
+  }
+  struct Close {
+    Registry& r;
+    int32_t h;
+    ~Close() { r.closeKey(h); }
+  } close{registry, h};
   Text path = rootName(root);
   if (!sub.empty()) path += u'\\' + sub;
   while (path.size() > 1 && path.back() == u'\\') path.pop_back();
   std::string out = "\n" + toUtf8(path) + "\n";
+  auto fault = [&](int32_t st) { return failure(std::string(args[0]) + ": " + statusText(st)); };
   uint32_t kind;
+  size_t size;
   std::string data;
   Text name;
-  int status = 0;
+  int32_t st;
+  // Names are walked without their data; each value's data is read alone.
+  const Text wanted = args.size() == 2 ? fromUtf8(args[1]) : Text();
+  bool found = false;
+  for (uint32_t i = 0; !found && (st = registry.enumValueInfo(h, i, name, kind, size)) == kRegOk; ++i) {
+    if (args.size() == 2 && !equalNoCase(name, wanted)) continue;
+    found = args.size() == 2;
+    if (int32_t q = registry.queryValue(h, name, kind, data); q != kRegOk) return fault(q);
+    out += valueLine(name, kind, data);
+  }
+  if (!found && st != kRegNoMoreItems) return fault(st);
   if (args.size() == 2) {
-    const Text wanted = fromUtf8(args[1]);
-    bool found = false;
-    // Found by walking, so that the name shows as the registry spells it.
-    for (uint32_t i = 0; !found && registry.enumValue(h, i, name, kind, data) == kRegOk; ++i) {
-      found = equalNoCase(name, wanted);
-    }
-    if (found) {
-      out += valueLine(name, kind, data);
-    } else {
-      status = failure(std::string(args[0]) + ": no value " + std::string(args[1]));
-    }
+    if (!found) return failure(std::string(args[0]) + ": no value " + std::string(args[1]));
   } else {
-    for (uint32_t i = 0; registry.enumValue(h, i, name, kind, data) == kRegOk; ++i) {
-      out += valueLine(name, kind, data);
-    }
     out += "\n";
-    for (uint32_t i = 0; registry.enumKey(h, i, name) == kRegOk; ++i) {
+    for (uint32_t i = 0; (st = registry.enumKey(h, i, name)) == kRegOk; ++i) {
       out += toUtf8(path) + "\\" + toUtf8(name) + "\n";
     }
+    if (st != kRegNoMoreItems) return fault(st);
   }
-  registry.closeKey(h);
-  if (status != 0) return status;
   writeOut(out);
   return written();
 }
@@ -235,14 +273,21 @@ int regCommand(int argc, char** argv, ProgressMode progress) {
     return usage("unknown command '" + std::string(what) + "'");
   if (regedit4 && !exporting) return usage("--regedit4 goes with export");
   if (!progressOption.empty() && !import) return usage(std::string(progressOption) + " goes with import");
-  LinuxPlatform platform;
-  Registry& registry = platform.registry();
-  if (import) {
-    if (args.size() != 1) return usage("import takes one FILE");
-    return importFile(registry, std::string(args[0]).c_str(), progress);
+  try {
+    LinuxPlatform platform;
+    Registry& registry = platform.registry();
+    if (import) {
+      if (args.size() != 1) return usage("import takes one FILE");
+      return importFile(registry, std::string(args[0]).c_str(), progress);
+    }
+    if (exporting) return exportKey(registry, args, format);
+    return query(registry, args);
+  } catch (const std::bad_alloc&) {
+    // As the batch answers error 7: a message and a failure, never an abort.
+    return failure("out of memory");
+  } catch (const std::length_error&) {
+    return failure("out of memory");
   }
-  if (exporting) return exportKey(registry, args, format);
-  return query(registry, args);
 }
 
 }  // namespace qor::tool

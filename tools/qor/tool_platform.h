@@ -124,6 +124,10 @@ class ToolPlatform : public LinuxPlatform {
 
   // The events since the last call, each a JSON object; clears them.
   std::vector<std::string> takeEvents() { return std::exchange(events_, {}); }
+  // Forgets them, for a caller that does not show them.
+  void dropEvents() {
+    if (!events_.empty()) events_.clear();
+  }
 
  private:
   static const char* iconName(MsgIcon icon) {
