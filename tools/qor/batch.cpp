@@ -409,9 +409,8 @@ class Input {
   Got skipping_ = Got::Line;  // else why the line being read is dropped
 };
 
-// The member a line calls, when its first bytes tell it without reading the
-// line as JSON: `["Name"` with blanks around, the name plain ASCII. Anything
-// else (an escape, another form, no such member) is nullptr.
+// The member of a name as a line spells it, when it is plain ASCII; else
+// (or no such member) nullptr.
 const dispatch::Member* calledMember(std::string_view name) {
   constexpr size_t kLongest = 64;
   if (name.size() > kLongest) return nullptr;
@@ -444,7 +443,8 @@ std::string_view calledName(std::string_view line) {
 }
 
 // The members of the names seen last, by their bytes: most files call a few
-// members over and over, and this look-up is on the reading thread's path.
+// members over and over, and every line's member is told before its block is
+// answered.
 class MemberCache {
  public:
   // `name` lies in a line after which kJsonPadding bytes may be read: its
