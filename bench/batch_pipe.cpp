@@ -101,10 +101,13 @@ struct Run {
 // its standard output read from another. The input is made after the fork
 // when `make` is given, so that the child's peak memory is its own and not
 // the copy of a parent holding a long line.
+// `pipeBytes`: the answers' pipe made that large, for a tool that answers
+// faster than a pipe of the default size carries.
 Run drive(const std::vector<std::string>& argv, const std::string& given,
-          std::string (*make)() = nullptr) {
+          std::string (*make)() = nullptr, int pipeBytes = 0) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) std::exit(2);
+  if (pipeBytes) fcntl(out[0], F_SETPIPE_SZ, pipeBytes);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -131,7 +134,7 @@ Run drive(const std::vector<std::string>& argv, const std::string& given,
     }
     close(in[1]);
   });
-  std::vector<char> buf(1 << 16);
+  std::vector<char> buf(pipeBytes ? static_cast<size_t>(pipeBytes) : 1 << 16);
   size_t outBytes = 0;
   for (;;) {
     const ssize_t n = read(out[0], buf.data(), buf.size());
@@ -152,10 +155,10 @@ Run drive(const std::vector<std::string>& argv, const std::string& given,
   return {took.count(), usage.ru_maxrss, outBytes, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
-Run best(const std::vector<std::string>& argv, const std::string& input) {
-  Run b = drive(argv, input);
+Run best(const std::vector<std::string>& argv, const std::string& input, int pipeBytes = 0) {
+  Run b = drive(argv, input, nullptr, pipeBytes);
   for (int i = 0; i < 2; ++i) {
-    const Run r = drive(argv, input);
+    const Run r = drive(argv, input, nullptr, pipeBytes);
     if (r.seconds < b.seconds) b = r;
   }
   return b;
@@ -224,7 +227,7 @@ std::string pureCalls(int calls) {
 
 // The threads' figures: a file of pure calls answered with --jobs 1, 2, 4, 8.
 void jobsScaling(const std::string& qor) {
-  constexpr int kPure = 2000000;
+  constexpr int kPure = 8000000;
   char path[] = "/tmp/qor_bench_jobs_XXXXXX";
   const int fd = mkstemp(path);
   const std::string calls = pureCalls(kPure);
@@ -238,7 +241,7 @@ void jobsScaling(const std::string& qor) {
   for (const int jobs : {1, 2, 4, 8}) {
     const Run r = best({qor, "--batch", "--regional", "it-IT", "--today", "2007-03-01T10:00:00",
                         "--jobs", std::to_string(jobs), path},
-                       {});
+                       {}, 1 << 20);
     const double rate = kPure / r.seconds;
     if (jobs == 1) one = rate;
     std::printf(

@@ -2,9 +2,8 @@
 
 #include <poll.h>
 #include <pthread.h>
-#include <unistd.h>
-
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -512,7 +511,8 @@ class Lanes {
       std::lock_guard lock(mutex_);
       stop_ = true;
     }
-    changed_.notify_all();
+    queued_.notify_all();
+    cleared_.notify_all();
     for (auto& w : workers_) w->thread.join();
   }
   Lanes(const Lanes&) = delete;
@@ -588,18 +588,25 @@ class Lanes {
       order_.push_back(std::move(b));
       queue_.push_back(queued);
     }
-    changed_.notify_all();
+    queued_.notify_one();
   }
 
-  // Under the lock: the blocks before `clear_` are all pure or answered.
+  // Under the lock: moves `clear_` past the blocks now pure or answered, and
+  // wakes the workers that wait for it.
   void advance() {
     if (order_.empty()) return;
-    const uint64_t first = order_.front()->number;
+    const uint64_t first = order_.front()->number, was = clear_;
     while (clear_ < first + order_.size()) {
       const State st = order_[clear_ - first]->state;
       if (st != State::Pure && st != State::Answered) break;
       ++clear_;
     }
+    if (clear_ != was) cleared_.notify_all();
+  }
+  // Under the lock: a block's state changed; the reading thread waits only
+  // for the front one.
+  void told(const Block& b) {
+    if (order_.front().get() == &b) answered_.notify_one();
   }
 
   // Writes the answered blocks at the front, answering here a block with
@@ -614,7 +621,7 @@ class Lanes {
         Block* front = order_.front().get();
         if (front->state != State::Answered && front->state != State::Mixed) {
           if (order_.size() <= inFlight) break;
-          changed_.wait(lock, [&] { return front->state == State::Answered || front->state == State::Mixed; });
+          answered_.wait(lock, [&] { return front->state == State::Answered || front->state == State::Mixed; });
         }
         if (front->state == State::Mixed) {
           // Every block before it is written: it is answered alone.
@@ -623,9 +630,6 @@ class Lanes {
           lock.lock();
           front->state = State::Answered;
           advance();
-          lock.unlock();
-          changed_.notify_all();
-          lock.lock();
         }
         b = std::move(order_.front());
         order_.pop_front();
@@ -672,7 +676,7 @@ class Lanes {
   void work(Worker& w) {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      queued_.wait(lock, [&] { return stop_ || !queue_.empty(); });
       if (stop_) return;
       Block& b = *queue_.front();
       queue_.pop_front();
@@ -681,22 +685,24 @@ class Lanes {
       lock.lock();
       b.state = pure ? State::Pure : State::Mixed;
       advance();
-      changed_.notify_all();
+      told(b);
       if (!pure) continue;
-      changed_.wait(lock, [&] { return stop_ || b.number < clear_; });
+      cleared_.wait(lock, [&] { return stop_ || b.number < clear_; });
       if (stop_) return;
       lock.unlock();
       answer(b, w.answerer);
       lock.lock();
       b.state = State::Answered;
-      changed_.notify_all();
+      told(b);
     }
   }
 
   Answerer& answerer_;  // the batch's own, for the blocks with state
   std::vector<std::unique_ptr<Worker>> workers_;
   std::mutex mutex_;
-  std::condition_variable changed_;  // a block queued, told or answered, or the end
+  std::condition_variable queued_;    // a block for the workers, or the end
+  std::condition_variable cleared_;   // clear_ moved, or the end
+  std::condition_variable answered_;  // the front block answered or found to have state
   std::deque<std::unique_ptr<Block>> order_;  // the blocks taken and not written, in input order
   std::deque<Block*> queue_;                  // those no worker has begun
   uint64_t clear_ = 0;  // the blocks before this one are all pure or answered
