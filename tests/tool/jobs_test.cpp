@@ -14,8 +14,8 @@ namespace {
 // Pure calls of several families, tens of thousands of them so that many
 // blocks hold only those, with calls that keep state among them: settings
 // written then read, the collection, the object's properties, an INI file, a
-// warning box, errors, lines that are not calls, blank lines, a byte order
-// mark.
+// warning box, the user's regional settings, errors, lines that are not
+// calls, blank lines, a byte order mark.
 std::string mixedCalls() {
   std::string s = "\xEF\xBB\xBF[\"MettiADes\", \"bom\", 5]\n";
   for (int i = 0; i < 30000; ++i) {
@@ -30,6 +30,10 @@ std::string mixedCalls() {
       case 6: s += "[\"PoniADes\", \"x\", " + std::to_string(i % 5 - 1) + "]\n"; break;  // -1 is error 5
       default: s += "[\"Str2Hex\", \"" + n + "\"]\n"; break;
     }
+    // The user's decimal separator changed early on: the calls after it see it.
+    if (i == 5)
+      s += "[\"RegCreateKey\", -2147483647, \"Control Panel\", \"International\", 0]\n"
+           "[\"RegSetStringValue\", 1024, \"sDecimal\", \"#\"]\n";
     // Every so often, state: each kind written, then read back after more pure calls.
     switch (i % 3500) {
       case 11: s += "[\"SAVERegString\", \"Sez\", \"K\", \"v" + n + "\", \"App\"]\n"; break;
@@ -56,10 +60,12 @@ std::string mixedCalls() {
 
 class Jobs : public ::testing::Test {
  protected:
-  // The answers with --jobs `jobs`, in a prefix of their own.
+  // The answers with --jobs `jobs`, in a prefix of their own, by the
+  // Italian settings and what the batch changes in them.
   qor::test::ToolOutcome answers(const std::string& jobs) {
     return qor::test::runTool(scratch_.path(), "--batch --jobs " + jobs + " in", mixedCalls(),
-                              "QOR_PREFIX=" + (scratch_.path() / ("prefix" + jobs)).string(), ">out");
+                              "QOR_REGIONAL= LC_ALL=C QOR_PREFIX=" + (scratch_.path() / ("prefix" + jobs)).string(),
+                              ">out");
   }
   qor::test::ScratchFolder scratch_;
 };
@@ -80,6 +86,8 @@ TEST_F(Jobs, AnswerAsOneThreadDoes) {
   EXPECT_TRUE(has(R"({"result":"i24515","byref":["S","K","none","prova.ini"]})"));
   EXPECT_TRUE(has(R"({"result":"  esc","byref":["esc",5]})"));
   EXPECT_EQ(lines.front(), R"({"result":"  bom","byref":["bom",5]})");
+  EXPECT_EQ(lines.at(2), R"({"result":"        1,25","byref":[1.25,12,2]})");
+  EXPECT_TRUE(has(R"({"result":"        9#25","byref":[9.25,12,2]})"));
   for (const char* jobs : {"2", "8", "0"}) {
     SCOPED_TRACE(std::string("--jobs ") + jobs);
     const qor::test::ToolOutcome many = answers(jobs);
