@@ -8,7 +8,13 @@
 //   - 1,000,000 calls of one member that succeed, and as many that fail;
 // and the peak memory of the tool per byte of one long line (a long argument
 // list, a long text), from the child's maximum resident set.
-// Run by hand: build/bench/bench_batch_pipe [path of qor]
+// and, for --jobs 1, 2, 4 and 8, calls a second of a mixed file of pure calls
+// (text, numbers, dates, pipes, binary and validation members) given as a
+// file, the speed against one thread's, that over the threads (the goal: at
+// least 0.7) and the CPU time the tool took.
+// Run by hand: build/bench/bench_batch_pipe [path of qor]; with --jobs first,
+// only the threads' figures.
+
 #include <fcntl.h>
 #include <signal.h>
 #include <simdjson.h>
@@ -88,16 +94,20 @@ struct Run {
   double seconds;
   long maxRssKb;
   size_t outBytes;
+  double cpuSeconds;  // user and system time of the child
 };
 
 // Runs argv with `input` written into its standard input through a pipe and
 // its standard output read from another. The input is made after the fork
 // when `make` is given, so that the child's peak memory is its own and not
 // the copy of a parent holding a long line.
+// `pipeBytes`: the answers' pipe made that large, for a tool that answers
+// faster than a pipe of the default size carries.
 Run drive(const std::vector<std::string>& argv, const std::string& given,
-          std::string (*make)() = nullptr) {
+          std::string (*make)() = nullptr, int pipeBytes = 0) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) std::exit(2);
+  if (pipeBytes) fcntl(out[0], F_SETPIPE_SZ, pipeBytes);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -124,7 +134,7 @@ Run drive(const std::vector<std::string>& argv, const std::string& given,
     }
     close(in[1]);
   });
-  std::vector<char> buf(1 << 16);
+  std::vector<char> buf(pipeBytes ? static_cast<size_t>(pipeBytes) : 1 << 16);
   size_t outBytes = 0;
   for (;;) {
     const ssize_t n = read(out[0], buf.data(), buf.size());
@@ -141,13 +151,14 @@ Run drive(const std::vector<std::string>& argv, const std::string& given,
     std::fprintf(stderr, "%s exited with status %d\n", argv[0].c_str(), status);
     std::exit(2);
   }
-  return {took.count(), usage.ru_maxrss, outBytes};
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return {took.count(), usage.ru_maxrss, outBytes, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
-Run best(const std::vector<std::string>& argv, const std::string& input) {
-  Run b = drive(argv, input);
+Run best(const std::vector<std::string>& argv, const std::string& input, int pipeBytes = 0) {
+  Run b = drive(argv, input, nullptr, pipeBytes);
   for (int i = 0; i < 2; ++i) {
-    const Run r = drive(argv, input);
+    const Run r = drive(argv, input, nullptr, pipeBytes);
     if (r.seconds < b.seconds) b = r;
   }
   return b;
@@ -184,6 +195,63 @@ std::string repeated(std::string_view line) {
   return s;
 }
 
+// Pure calls of every kind the threads answer, none erroring alike: a
+// host's day of checking, laying out and converting records.
+std::string pureCalls(int calls) {
+  std::string s;
+  char line[160];
+  for (int i = 0; i < calls; ++i) {
+    const int v = i % 9973;
+    switch (i % 16) {
+      case 0: std::snprintf(line, sizeof line, "[\"MettiADes\", \"abc%d\", 12]\n", v); break;
+      case 1: std::snprintf(line, sizeof line, "[\"FmtNum\", %d.%02d, 12, 2]\n", v, i % 97); break;
+      case 2: std::snprintf(line, sizeof line, "[\"ToNumber\", \"%d,%02d\"]\n", v, i % 100); break;
+      case 3: std::snprintf(line, sizeof line, "[\"Num2Let\", %d.%02d]\n", v, i % 100); break;
+      case 4: std::snprintf(line, sizeof line, "[\"Dat2Str\", {\"$\":\"date\",\"v\":%d}]\n", 30000 + v); break;
+      case 5: std::snprintf(line, sizeof line, "[\"Date2Sort\", \"%02d/%02d/2006\"]\n", 1 + i % 28, 1 + i % 12); break;
+      case 6: std::snprintf(line, sizeof line, "[\"GetPipeStr\", \"a|b%d|c|d\", 2]\n", v); break;
+      case 7: std::snprintf(line, sizeof line, "[\"PipeSost\", \"a|b|c%d|d\", 3, \"x\"]\n", v); break;
+      case 8: std::snprintf(line, sizeof line, "[\"Is_CFTest\", \"RSSMRA80A01H501U\"]\n"); break;
+      case 9: std::snprintf(line, sizeof line, "[\"Is_PITest\", \"%011d\"]\n", 1000000 + v); break;
+      case 10: std::snprintf(line, sizeof line, "[\"Str2Hex\", \"abc%d\"]\n", v); break;
+      case 11: std::snprintf(line, sizeof line, "[\"SostChar\", \"a.b.c%d\", \".\", \",\"]\n", v); break;
+      case 12: std::snprintf(line, sizeof line, "[\"CalcIVA\", %d.5, 22]\n", v); break;
+      case 13: std::snprintf(line, sizeof line, "[\"DOW\", \"%02d/03/2007\"]\n", 1 + i % 28); break;
+      case 14: std::snprintf(line, sizeof line, "[\"PoniASin\", \"x%d\", 8]\n", v); break;
+      default: std::snprintf(line, sizeof line, "[\"BCheck_EAN\", \"80012345%05d\"]\n", v); break;
+    }
+    s += line;
+  }
+  return s;
+}
+
+// The threads' figures: a file of pure calls answered with --jobs 1, 2, 4, 8.
+void jobsScaling(const std::string& qor) {
+  constexpr int kPure = 8000000;
+  char path[] = "/tmp/qor_bench_jobs_XXXXXX";
+  const int fd = mkstemp(path);
+  const std::string calls = pureCalls(kPure);
+  if (fd < 0 || write(fd, calls.data(), calls.size()) != static_cast<ssize_t>(calls.size())) std::exit(2);
+  close(fd);
+  double loads[3] = {};
+  getloadavg(loads, 3);
+  std::printf("pure calls from a file, %d lines (load average %.1f, %u cores):\n", kPure, loads[0],
+              std::thread::hardware_concurrency());
+  double one = 0;
+  for (const int jobs : {1, 2, 4, 8}) {
+    const Run r = best({qor, "--batch", "--regional", "it-IT", "--today", "2007-03-01T10:00:00",
+                        "--jobs", std::to_string(jobs), path},
+                       {}, 1 << 20);
+    const double rate = kPure / r.seconds;
+    if (jobs == 1) one = rate;
+    std::printf(
+        "  --jobs %d: %9.0f calls/s, %5.2f times one thread's, %.2f of %d threads (goal 0.7), "
+        "CPU %.2f s (%.0f ns a call)\n",
+        jobs, rate, rate / one, rate / one / jobs, jobs, r.cpuSeconds, r.cpuSeconds / kPure * 1e9);
+  }
+  unlink(path);
+}
+
 std::string selfPath() {
   char buf[4096];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -197,8 +265,12 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "--bare") return bareLoop();
   signal(SIGPIPE, SIG_IGN);
   const std::string self = selfPath();
-  std::string qor = argc > 1 ? argv[1] : self.substr(0, self.rfind('/')) + "/../qor";
+  const std::string qor = argc > 1 ? argv[1] : self.substr(0, self.rfind('/')) + "/../qor";
   const std::vector<std::string> tool = {qor, "--batch", "--regional", "it-IT"};
+  if (argc > 1 && std::string_view(argv[1]) == "--jobs") {
+    jobsScaling(argc > 2 ? argv[2] : self.substr(0, self.rfind('/')) + "/../qor");
+    return 0;
+  }
 
   // Memory: the idle tool's resident set, then one long line each.
   const Run idle = drive(tool, "[\"MettiADes\", \"a\", 2]\n");
@@ -243,5 +315,6 @@ int main(int argc, char** argv) {
       "%.2f\n",
       kCalls / ok.seconds, kCalls / failing.seconds, failing.seconds / ok.seconds);
 
+  jobsScaling(qor);
   return 0;
 }

@@ -88,6 +88,18 @@ done
 ratio=$("$here/startup.sh" "$dir" | sed -n 's/^ratio *\([0-9.]*\).*/\1/p')
 goal "one-shot qor call / a C++ main with SQLite" "$ratio" "<=" 1.3 "callgrind, exec to exit"
 
+# ---------------------------------------------------------------- the batch on threads
+declare -A share=()
+for ((i = 0; i < repeats; i++)); do
+  while read -r jobs part; do
+    share[$jobs]+="$part "
+  done < <("$dir/bench/bench_batch_pipe" --jobs | sed -n 's/^ *--jobs \([0-9]*\):.*, \([0-9.]*\) of .* threads.*/\1 \2/p')
+done
+for jobs in 2 4 8; do
+  # shellcheck disable=SC2086
+  goal "qor --batch --jobs $jobs, speed over one thread's, per thread" "$(median ${share[$jobs]})" ">=" 0.7 "median of ${share[$jobs]% }"
+done
+
 # ---------------------------------------------------------------- record walks
 # Ten times the fields may cost at most twelve times: from one size to the
 # next the cost per field may grow at most 1.2 times.

@@ -81,6 +81,12 @@ struct Member {
   // The converting road, tried when the short road is not taken: as it, but
   // numbers given for number parameters of another type are converted.
   Direct convert = nullptr;
+  // Whether a call's answer depends on its arguments alone: the member
+  // keeps nothing and reads nothing beyond them but the regional settings and
+  // the clock's date (for a date given without its year), and reaches the
+  // platform for nothing else than a warning box or a beep. A batch may
+  // answer such calls on several threads, each on an object of its own.
+  bool pure = false;
 };
 
 // Every member in the published interface order.

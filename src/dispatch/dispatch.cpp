@@ -162,7 +162,7 @@ struct Registry {
       }
       members.push_back(Member{e.name, id, e.put ? Kind::Property : Kind::Method, e.result,
                                std::move(e.params), e.invoke, e.put, e.propertyType, e.doc, e.direct,
-                               e.check, e.convert});
+                               e.check, e.convert, e.pure});
     }
     std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.dispid < b.dispid; });
     for (const Member& m : members) byName.add(&m);

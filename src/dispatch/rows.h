@@ -43,8 +43,18 @@ struct Entry {
   Direct direct = nullptr;
   CheckedInvoker check = nullptr;
   Direct convert = nullptr;
+  bool pure = false;  // Member::pure; pure() marks it
 };
 using Rows = std::vector<Entry>;
+
+// A row whose member is pure (Member::pure): every row has state unless it is
+// marked, so that nothing is answered on another thread by accident.
+//
+//   pure(row<&Cl_QOR::PoniADes, &checked::PoniADes>(u"PoniADes", "...", ref(u"S"), ref(u"N")))
+inline Entry pure(Entry e) {
+  e.pure = true;
+  return e;
+}
 
 // The published interface order (order.cpp) and every family's rows
 // (rows/<family>.cpp), gathered in families.cpp.

@@ -36,7 +36,7 @@ class ToolProcess : public ::testing::Test {
   }
 
   // Calls and answers one at a time over pipes, as an interactive host.
-  void talk(bool nonBlocking) const;
+  void talk(bool nonBlocking, const char* jobs) const;
 
   qor::test::ScratchFolder scratch_;
 };
@@ -262,16 +262,19 @@ TEST_F(ToolProcess, OutOfMemoryOnALineIsItsErrorSeven) {
 // A host that writes a call and waits for its answer before the next gets
 // each answer at once: the tool sends what it has whenever no more input is
 // waiting.
-// The same when the host hands the tool pipes it made non-blocking.
+// The same when the host hands the tool pipes it made non-blocking, and
+// when the calls are answered on several threads.
 TEST_F(ToolProcess, AnswersAnInteractiveHostLineByLine) {
-  for (const bool nonBlocking : {false, true}) {
-    SCOPED_TRACE(nonBlocking ? "non-blocking pipes" : "pipes");
-    talk(nonBlocking);
-    if (HasFatalFailure()) return;
+  for (const char* jobs : {"1", "4"}) {
+    for (const bool nonBlocking : {false, true}) {
+      SCOPED_TRACE(std::string(nonBlocking ? "non-blocking pipes" : "pipes") + ", --jobs " + jobs);
+      talk(nonBlocking, jobs);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
-void ToolProcess::talk(bool nonBlocking) const {
+void ToolProcess::talk(bool nonBlocking, const char* jobs) const {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
@@ -286,7 +289,7 @@ void ToolProcess::talk(bool nonBlocking) const {
     dup2(out[1], 1);
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
     setenv("QOR_PREFIX", prefix.c_str(), 1);
-    execl(QOR_TOOL_PATH, QOR_TOOL_PATH, "--batch", static_cast<char*>(nullptr));
+    execl(QOR_TOOL_PATH, QOR_TOOL_PATH, "--batch", "--jobs", jobs, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);

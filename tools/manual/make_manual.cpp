@@ -188,7 +188,7 @@ _qor() {
   fi
   case $prev in
     --regional) COMPREPLY=($(compgen -W "it-IT en-US" -- "$cur")); return ;;
-    --today) return ;;
+    --today | --jobs) return ;;
   esac
   # The mode an option gives, and the first word that is not an option.
   local i word mode= first= at=0 ended=

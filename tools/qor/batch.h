@@ -70,8 +70,14 @@ struct BatchInput {
 };
 // The same over several inputs in order, each a whole (a byte order mark may
 // begin it, its last line ends with it); the first that cannot be read ends
-// the batch. `progress`, when given, is told of every answer.
+// the batch. `progress`, when given, is told of every answer. With `jobs`
+// above 1 the calls of pure members are answered on that many threads
+// besides this one, and the answers are those of one thread, byte for byte:
+// a call of any other member is answered on `object` once every call before
+// it is, and before any after it.
 int runBatch(Cl_QOR& object, ToolPlatform& platform, std::span<const BatchInput> inputs, int out,
-             Progress* progress);
+             Progress* progress, unsigned jobs = 1);
+// The threads --jobs asks for: 0 is one for each core the process may use.
+unsigned batchThreads(unsigned jobs);
 
 }  // namespace qor::tool

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
   std::optional<double> today;
   bool regionalGiven = false;
   bool byName = false;
+  std::optional<unsigned> jobs;
   tool::ProgressMode progress = tool::ProgressMode::Auto;
   auto setMode = [&](Mode m) {
     if (mode != Mode::None) return false;
@@ -224,13 +226,26 @@ int main(int argc, char** argv) {
       case tool::kOptByName:
         byName = true;
         break;
+      case tool::kOptJobs: {
+        // 0 to kMostJobs, in decimal digits only.
+        constexpr unsigned kMostJobs = 1024;
+        const std::string_view n(optarg);
+        unsigned v = 0;
+        const auto [end, problem] = std::from_chars(n.data(), n.data() + n.size(), v);
+        if (n.empty() || problem != std::errc() || end != n.data() + n.size() || v > kMostJobs)
+          return usage("--jobs needs a number of threads from 0 (one for each core) to 1024");
+        jobs = v;
+        break;
+      }
       case tool::kOptProgress:
       case tool::kOptNoProgress:
         progress = c == tool::kOptProgress ? tool::ProgressMode::On : tool::ProgressMode::Off;
         break;
       case ':':
         return usage(optopt == tool::kOptRegional ? "--regional needs a name"
-                                                  : "--today needs a date and time as YYYY-MM-DDTHH:MM:SS");
+                     : optopt == tool::kOptJobs
+                         ? "--jobs needs a number of threads from 0 (one for each core) to 1024"
+                         : "--today needs a date and time as YYYY-MM-DDTHH:MM:SS");
       default:
         return usage(tool::refusedOption(argc, argv, tool::toolOptions()));
     }
@@ -251,6 +266,7 @@ int main(int argc, char** argv) {
     }
   }
   if (byName && mode != Mode::List) return usage("--by-name goes with --list");
+  if (jobs && mode != Mode::Batch) return usage("--jobs goes with --batch");
   if (mode == Mode::Help) {
     if (words.size() > 1) return usage("help takes one name, not '" + std::string(words[1]) + "'");
     if (!words.empty()) name = words[0], named = true;
@@ -298,7 +314,8 @@ int main(int argc, char** argv) {
     Cl_QOR object(platform);
     if (batch) {
       tool::Progress line(progress, files.regular, files.bytes, "qor", "lines");
-      status = tool::runBatch(object, platform, files.inputs, 1, line.active() ? &line : nullptr);
+      status = tool::runBatch(object, platform, files.inputs, 1, line.active() ? &line : nullptr,
+                              tool::batchThreads(jobs.value_or(1)));
     } else {
       status = callOne(object, name, words);
     }

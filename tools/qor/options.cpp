@@ -21,6 +21,9 @@ constexpr ToolOption kToolOptions[] = {
      "their Windows names (\"it-IT;sTime=.\"); the default is below"},
     {"today", 0, kOptToday, "YYYY-MM-DDTHH:MM:SS", "--today YYYY-MM-DDTHH:MM:SS",
      "the date and time the members see as now (default: the clock)"},
+    {"jobs", 0, kOptJobs, "N", "--jobs N",
+     "with --batch: answer on N threads, 0 for one on each core (default 1); "
+     "the answers are those of one thread, in the same order"},
     {"progress", 0, kOptProgress, nullptr, "--progress",
      "a progress line on standard error for --batch and reg import (default: "
      "when standard error is a terminal and the input a regular file)"},

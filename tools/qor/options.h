@@ -55,6 +55,7 @@ enum OptionId : int {
   kOptProgress = 'p',
   kOptNoProgress = 'P',
   kOptRegedit4 = '4',
+  kOptJobs = 'j',
 };
 
 std::span<const ToolOption> toolOptions();

@@ -28,6 +28,15 @@ class Progress {
     bytes_ = bytes;
     if (--countdown_ == 0) tick();
   }
+  // `items` more done at once.
+  void steps(uint64_t items, uint64_t bytes) {
+    items_ += items;
+    bytes_ = bytes;
+    if (items >= countdown_)
+      tick();
+    else
+      countdown_ -= items;
+  }
   // Clears the line (drawn once first when forced and never drawn).
   void finish();
 

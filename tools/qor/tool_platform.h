@@ -119,6 +119,8 @@ class ToolPlatform : public LinuxPlatform {
   }
 
   double now() override { return today_ ? *today_ : LinuxPlatform::now(); }
+  // The pinned date and time, if any.
+  std::optional<double> today() const { return today_; }
 
   // The events since the last call, each a JSON object; clears them.
   std::vector<std::string> takeEvents() { return std::exchange(events_, {}); }
