@@ -36,10 +36,10 @@ uint8_t ansiCode(char16_t c) {
 }
 
 std::string toAnsi(TextView t) {
-  std::string out;
-  out.reserve(t.size());
+  std::string out(t.size(), '\0');
+  char* w = out.data();
   // Most texts are plain ASCII: their codes are their bytes.
-  for (char16_t c : t) out.push_back(static_cast<char>(c < 0x80 ? c : ansiCode(c)));
+  for (char16_t c : t) *w++ = static_cast<char>(c < 0x80 ? c : ansiCode(c));
   return out;
 }
 

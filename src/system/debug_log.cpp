@@ -5,8 +5,13 @@
 // written is lost.
 #include "system/debug_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "qor/cl_qor.h"
 
@@ -57,17 +62,26 @@ std::optional<Text> debugLine(Cl_QOR& o, const Variant& value) {
 
 void writeDebugLines(Cl_QOR& o, TextView file, bool first, std::span<const Text> lines) {
   if (lines.empty()) return;
-  FileTable& files = o.platform().files();
-  int16_t n = 0;
-  try {
-    n = files.openFree(o.platform().hostPath(file), first ? FileMode::Output : FileMode::Append);
-    for (const Text& line : lines) files.printLine(n, line);
-  } catch (const AutomationError&) {
-    // The lines are lost: C:\ not writable, a bad name, a full disk.
+  std::string bytes;
+  for (const Text& line : lines) {
+    bytes += toAnsi(line);
+    bytes += "\r\n";
   }
   try {
-    if (n != 0) files.close(n);
+    // One opening, one write, one closing: what the runtime's Open, Print #
+    // and Close do to the file, without holding a file number for it.
+    const std::string path = o.platform().hostPath(file);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (first ? O_TRUNC : O_APPEND), 0666);
+    if (fd < 0) return;  // the lines are lost: C:\ not writable, a bad name
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // a full disk: what is written stays
+      done += static_cast<size_t>(n);
+    }
+    ::close(fd);
   } catch (const AutomationError&) {
+    // A path that cannot be mapped: the lines are lost.
   }
 }
 
