@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "qor/export.h"
@@ -50,6 +51,10 @@ class QOR_API FileTable {
   // Length of the open file in bytes.
   int64_t lof(int16_t number) const;
   void close(int16_t number);
+  // Opens path (a host path) as open would, with the same refusals (a
+  // folder; a file another number writes, or open elsewhere when mode
+  // writes), writes the bytes and closes it again, taking no number.
+  void writeWhole(const std::string& path, std::string_view bytes, FileMode mode);
   void closeAll();
   // Every file the calling thread opened: what "every open file" is for a
   // member, which must not close the files of an object on another thread.
@@ -58,6 +63,7 @@ class QOR_API FileTable {
 
  private:
   struct Entry;  // one open file: kept out of this header
+  QOR_LOCAL void checkOpenable(const std::string& path, FileMode mode) const;
   QOR_LOCAL Entry& entry(int16_t number);
   QOR_LOCAL const Entry& entry(int16_t number) const;
   QOR_LOCAL void closeOpenedBy(std::optional<std::thread::id> opener);

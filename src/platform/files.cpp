@@ -61,6 +61,30 @@ int32_t openError(int err, const std::string& path, FileMode mode) {
 
 int32_t writeError(int err) { return err == ENOSPC || err == EDQUOT ? kDiskFull : kDeviceIO; }
 
+// The open(2) flags of a mode, and the stream mode that goes with them.
+int openFlags(FileMode mode, const char*& streamMode) {
+  int flags = O_CLOEXEC;  // programs we start must not inherit the table
+  streamMode = "rb";
+  switch (mode) {
+    case FileMode::Input:
+      flags |= O_RDONLY;
+      break;
+    case FileMode::Output:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      streamMode = "wb";
+      break;
+    case FileMode::Append:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      streamMode = "ab";
+      break;
+    case FileMode::Binary:
+      flags |= O_RDWR | O_CREAT;
+      streamMode = "r+b";
+      break;
+  }
+  return flags;
+}
+
 }  // namespace
 
 struct FileTable::Entry {
@@ -112,12 +136,7 @@ bool FileTable::isOpen(int16_t number) const {
   return number >= kFirstNumber && number <= kLastNumber && files_[number].file != nullptr;
 }
 
-void FileTable::open(int16_t number, const std::string& path, FileMode mode) {
-  const std::lock_guard lock(mutex_);
-  checkNumber(number);
-  Entry& slot = files_[number];
-  if (slot.file) raise(kFileAlreadyOpen);
-
+void FileTable::checkOpenable(const std::string& path, FileMode mode) const {
   // A file being written may not be opened again under another number, and a
   // file open under another number may not be opened for writing: the two
   // would overwrite each other. Compared by identity, so that two spellings
@@ -136,29 +155,42 @@ void FileTable::open(int16_t number, const std::string& path, FileMode mode) {
       }
     }
   }
+}
 
-  int flags = O_CLOEXEC;  // programs we start must not inherit the table
-  const char* streamMode = "rb";
-  switch (mode) {
-    case FileMode::Input:
-      flags |= O_RDONLY;
+void FileTable::writeWhole(const std::string& path, std::string_view bytes, FileMode mode) {
+  const std::lock_guard lock(mutex_);
+  checkOpenable(path, mode);
+  const char* streamMode = "";
+  const int fd = ::open(path.c_str(), openFlags(mode, streamMode), 0666);
+  if (fd < 0) raise(openError(errno, path, mode));
+  int error = 0;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
       break;
-    case FileMode::Output:
-      flags |= O_WRONLY | O_CREAT | O_TRUNC;
-      streamMode = "wb";
-      break;
-    case FileMode::Append:
-      flags |= O_WRONLY | O_CREAT | O_APPEND;
-      streamMode = "ab";
-      break;
-    case FileMode::Binary:
-      flags |= O_RDWR | O_CREAT;
-      streamMode = "r+b";
-      break;
+    }
+    done += static_cast<size_t>(n);
   }
+  ::close(fd);
+  if (error) raise(writeError(error));
+}
+
+void FileTable::open(int16_t number, const std::string& path, FileMode mode) {
+  const std::lock_guard lock(mutex_);
+  checkNumber(number);
+  Entry& slot = files_[number];
+  if (slot.file) raise(kFileAlreadyOpen);
+
+  checkOpenable(path, mode);
+
+  const char* streamMode = "rb";
+  const int flags = openFlags(mode, streamMode);
   int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) raise(openError(errno, path, mode));
   // Opening a folder for reading succeeds on Linux; the runtime refuses it.
+  struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     raise(kPathFileAccess);

@@ -5,10 +5,6 @@
 // written is lost.
 #include "system/debug_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,20 +64,13 @@ void writeDebugLines(Cl_QOR& o, TextView file, bool first, std::span<const Text>
     bytes += "\r\n";
   }
   try {
-    // One opening, one write, one closing: what the runtime's Open, Print #
-    // and Close do to the file, without holding a file number for it.
-    const std::string path = o.platform().hostPath(file);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (first ? O_TRUNC : O_APPEND), 0666);
-    if (fd < 0) return;  // the lines are lost: C:\ not writable, a bad name
-    for (size_t done = 0; done < bytes.size();) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // a full disk: what is written stays
-      done += static_cast<size_t>(n);
-    }
-    ::close(fd);
+    // One opening, one write and one closing, with the refusals of the
+    // runtime's Open (a file another number writes is error 55), without
+    // holding a number.
+    o.platform().files().writeWhole(o.platform().hostPath(file), bytes,
+                                    first ? FileMode::Output : FileMode::Append);
   } catch (const AutomationError&) {
-    // A path that cannot be mapped: the lines are lost.
+    // The lines are lost: C:\ not writable, a bad name, a full disk.
   }
 }
 

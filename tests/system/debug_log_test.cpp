@@ -61,6 +61,20 @@ TEST_F(DebugLog, EachCallWritesOneLine) {
   EXPECT_EQ(log(), "da capo\r\n");
 }
 
+// The log is opened as the runtime's Open opens a file: while the host has
+// it open for writing under a number of its own, the line is lost (error 55,
+// which never reaches the caller), and the host's file number is untouched.
+TEST_F(DebugLog, ALogTheHostHoldsOpenForWritingIsLeftAlone) {
+  FileTable& files = p.files();
+  const int16_t n = files.openFree((scratch_.driveC() / "DLLQor_Dbg.LOG").string(), FileMode::Output);
+  files.printLine(n, u"dell'ospite");
+  o.Dbg_Log(Variant(u"perso"));
+  files.close(n);
+  EXPECT_EQ(log(), "dell'ospite\r\n");
+  o.Dbg_Log(Variant(u"scritto"));
+  EXPECT_EQ(log(), "dell'ospite\r\nscritto\r\n");
+}
+
 TEST_F(DebugLog, TheFileIsAStemInCOrAFullPath) {
   o.Dbg_Log(Variant(u"a"), false, u"Fatture 2006");
   EXPECT_EQ(log("Fatture_2006_Dbg.LOG"), "a\r\n");
