@@ -100,6 +100,36 @@ for jobs in 2 4 8; do
   goal "qor --batch --jobs $jobs, speed over one thread's, per thread" "$(median ${share[$jobs]})" ">=" 0.7 "median of ${share[$jobs]% }"
 done
 
+# ---------------------------------------------------------------- settings and dates
+# A store read against GetRegistryValue of the same value, the INI read of a
+# 45 KB file against a 30-byte one, Dat2Str against the date writer of the
+# same mask: each the median of the repeats' ratios.
+json=$(mktemp)
+"$dir/bench/bench_settings_bench" --benchmark_filter='RegistryRead(GetRegistryValue|LOADRegString)$|IniReadBySize/(30|45000)$' \
+  --benchmark_repetitions="$repeats" --benchmark_min_time=0.2 --benchmark_format=json >"$json" 2>/dev/null
+json2=$(mktemp)
+"$dir/bench/bench_dates_bench" --benchmark_filter='^(Dat2Str|WriteDateYearMonthDay)$' \
+  --benchmark_repetitions="$repeats" --benchmark_min_time=0.2 --benchmark_format=json >"$json2" 2>/dev/null
+while IFS=$'\t' read -r what ratio limit; do
+  goal "$what" "$ratio" "<=" "$limit" "median of $repeats"
+done < <("$python" - "$json" "$json2" <<'EOF2'
+import json, statistics, sys
+runs = {}
+for f in sys.argv[1:]:
+    for b in json.load(open(f))["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            runs.setdefault(b["run_name"], []).append(b["real_time"])
+def ratio(a, b):
+    return statistics.median(x / y for x, y in zip(runs[a], runs[b]))
+for what, a, b, limit in [
+        ("LOADRegString / GetRegistryValue, time", "RegistryReadLOADRegString", "RegistryReadGetRegistryValue", 3),
+        ("INI read of 45 KB / of 30 bytes, time", "IniReadBySize/45000", "IniReadBySize/30", 2),
+        ("Dat2Str / the date writer of its mask, time", "Dat2Str", "WriteDateYearMonthDay", 1.5)]:
+    print("%s\t%.2f\t%s" % (what, ratio(a, b), limit))
+EOF2
+)
+rm -f "$json" "$json2"
+
 # ---------------------------------------------------------------- record walks
 # Ten times the fields may cost at most twelve times: from one size to the
 # next the cost per field may grow at most 1.2 times.
