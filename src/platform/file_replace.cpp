@@ -11,18 +11,6 @@ namespace qor {
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = fileOperations().write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // Flushes a folder's entries (a rename in it) to the disk.
 bool syncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -33,6 +21,22 @@ bool syncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+bool writeAll(int fd, std::string_view bytes, ssize_t (*write)(int, const void*, size_t)) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
 
 FileOperations systemFileOperations() { return {::write, ::fsync, ::rename}; }
 
@@ -49,10 +53,20 @@ bool replaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   // The copy has the file's mode before it holds any of the data.
-  const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && fileOperations().fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || fileOperations().rename(temp.c_str(), path.c_str()) != 0) {
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes, fileOperations().write) &&
+            fileOperations().fsync(fd) == 0;
+  int why = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = errno;
+  }
+  if (ok && fileOperations().rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    why = errno;
+  }
+  if (!ok) {
     ::unlink(temp.c_str());
+    errno = why;  // the step that failed, not the clean-up
     return false;
   }
   return syncFolder(folder);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "qor/platform.h"
 
@@ -163,16 +164,7 @@ void FileTable::writeWhole(const std::string& path, std::string_view bytes, File
   const char* streamMode = "";
   const int fd = ::open(path.c_str(), openFlags(mode, streamMode), 0666);
   if (fd < 0) raise(openError(errno, path, mode));
-  int error = 0;
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
+  const int error = writeAll(fd, bytes) ? 0 : errno;
   ::close(fd);
   if (error) raise(writeError(error));
 }

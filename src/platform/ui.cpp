@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/file_replace.h"
 #include "qor/platform.h"
 
 namespace qor {
@@ -16,16 +17,6 @@ namespace qor {
 namespace {
 
 bool interactive() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1; }
-
-void writeAll(int fd, const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t w = ::write(fd, s.data() + done, s.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    done += static_cast<size_t>(w);
-  }
-}
 
 const char* iconWord(MsgIcon icon) {
   switch (icon) {

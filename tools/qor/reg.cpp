@@ -7,10 +7,8 @@
 // they are.
 #include "reg.h"
 
-#include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "options.h"
+#include "platform/file_replace.h"
 #include "platform/key_names.h"
 #include "progress.h"
 #include "qor/platform.h"
@@ -99,28 +98,13 @@ int exportKey(Registry& registry, const std::vector<std::string_view>& rest, Reg
   return writeWhole(std::string(rest[1]), regFileBytes(text, format));
 }
 
-// The file appears whole or not at all: written beside its place under
-// another name, flushed, then renamed over it; removed on any failure.
+// The file appears whole or not at all, as the platform replaces a settings
+// file: written beside its place, flushed, renamed over it; removed on any
+// failure. A new file takes the mode the umask gives, an old one keeps its own.
 int writeWhole(const std::string& file, const std::string& bytes) {
-  std::string temp = file + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return failure("cannot write " + file + ": " + std::strerror(errno));
   struct stat old;
-  ::fchmod(fd, ::stat(file.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~currentUmask());
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const int error = done == bytes.size() ? 0 : errno ? errno : EIO;
-  const bool closed = ::close(fd) == 0;
-  if (error || !closed || ::rename(temp.c_str(), file.c_str()) != 0) {
-    const int why = error ? error : errno;
-    ::unlink(temp.c_str());
-    return failure("cannot write " + file + ": " + std::strerror(why));
-  }
+  const mode_t mode = ::stat(file.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~currentUmask();
+  if (!replaceFile(file, bytes, mode)) return failure("cannot write " + file + ": " + std::strerror(errno));
   return 0;
 }
 
