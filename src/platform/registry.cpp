@@ -725,6 +725,22 @@ struct SqliteRegistry::Impl {
     return kRegOk;
   }
 
+  // One step of an enumeration, in a read transaction: entry `index` of the
+  // key's snapshot of values or sub-keys handed to `take` with the key's id;
+  // kRegNoMoreItems past the last. A root that holds nothing yet is empty.
+  template <class Take>
+  int32_t enumerate(bool ofValues, int32_t key, uint32_t index, Take take) {
+    Snapshot& snap = ofValues ? values : keys;
+    const int32_t st = transaction(false, [&]() -> int32_t {
+      int64_t id;
+      if (int32_t s = snapshot(snap, ofValues, key, index, id); s != kRegOk) return s;
+      if (index >= snap.names.size()) return kRegNoMoreItems;
+      return take(snap, id);
+    });
+    if (st == kRegNotFound && findRoot(key) && key != kHKeyClassesRoot) return kRegNoMoreItems;
+    return st;
+  }
+
   // The data of one value, read from the row.
   int32_t valueData(int64_t id, const std::string& fold, uint32_t& kind, std::string& data) {
     Statement::Use q(sql->valueGet);
@@ -924,28 +940,18 @@ int32_t SqliteRegistry::queryInfoKey(int32_t key, RegKeyInfo& info) {
 int32_t SqliteRegistry::enumValueInfo(int32_t key, uint32_t index, Text& name, uint32_t& kind,
                                       size_t& size) {
   std::lock_guard lock(mutex_);
-  Impl::Snapshot& snap = impl_->values;
-  const int32_t st = impl_->transaction(false, [&]() -> int32_t {
-    int64_t id;
-    if (int32_t s = impl_->snapshot(snap, true, key, index, id); s != kRegOk) return s;
-    if (index >= snap.names.size()) return kRegNoMoreItems;
+  return impl_->enumerate(true, key, index, [&](const Impl::Snapshot& snap, int64_t) {
     name = fromUtf8(snap.names[index]);
     kind = snap.kinds[index];
     size = snap.sizes[index];
     return kRegOk;
   });
-  if (st == kRegNotFound && findRoot(key) && key != kHKeyClassesRoot) return kRegNoMoreItems;
-  return st;
 }
 
 int32_t SqliteRegistry::enumValue(int32_t key, uint32_t index, Text& name, uint32_t& kind,
                                   std::string& data) {
   std::lock_guard lock(mutex_);
-  Impl::Snapshot& snap = impl_->values;
-  const int32_t st = impl_->transaction(false, [&]() -> int32_t {
-    int64_t id;
-    if (int32_t s = impl_->snapshot(snap, true, key, index, id); s != kRegOk) return s;
-    if (index >= snap.names.size()) return kRegNoMoreItems;
+  return impl_->enumerate(true, key, index, [&](const Impl::Snapshot& snap, int64_t id) -> int32_t {
     // The data of this one value only; the walk holds no other value's.
     const std::string& stored = snap.names[index];
     if (int32_t s = impl_->valueData(id, folded(fromUtf8(stored)), kind, data); s != kRegOk) {
@@ -954,22 +960,14 @@ int32_t SqliteRegistry::enumValue(int32_t key, uint32_t index, Text& name, uint3
     name = fromUtf8(stored);
     return kRegOk;
   });
-  if (st == kRegNotFound && findRoot(key) && key != kHKeyClassesRoot) return kRegNoMoreItems;
-  return st;
 }
 
 int32_t SqliteRegistry::enumKey(int32_t key, uint32_t index, Text& name) {
   std::lock_guard lock(mutex_);
-  Impl::Snapshot& snap = impl_->keys;
-  const int32_t st = impl_->transaction(false, [&]() -> int32_t {
-    int64_t id;
-    if (int32_t s = impl_->snapshot(snap, false, key, index, id); s != kRegOk) return s;
-    if (index >= snap.names.size()) return kRegNoMoreItems;
+  return impl_->enumerate(false, key, index, [&](const Impl::Snapshot& snap, int64_t) {
     name = fromUtf8(snap.names[index]);
     return kRegOk;
   });
-  if (st == kRegNotFound && findRoot(key) && key != kHKeyClassesRoot) return kRegNoMoreItems;
-  return st;
 }
 
 // ---------------------------------------------------------------- the prefix's registry
