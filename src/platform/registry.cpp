@@ -39,10 +39,15 @@ std::atomic<uint64_t> connectionsOpened{0};
 
 std::string folded(TextView name) { return toUtf8(upper(name)); }
 
-// A value of the user's regional settings written or removed: the regional
-// settings read them again on their next use.
-void noteIfRegional(const std::string& foldedPath) {
-  if (foldedPath == "HKEY_CURRENT_USER\\CONTROL PANEL\\INTERNATIONAL") noteRegionalChange();
+// The key of the user's regional values, folded. When it, a value of it or a
+// tree holding it is written or removed, the regional settings read them
+// again on their next use.
+constexpr std::string_view kRegionalKey = "HKEY_CURRENT_USER\\CONTROL PANEL\\INTERNATIONAL";
+
+void noteIfRegional(std::string_view foldedPath, bool tree = false) {
+  const bool holds = foldedPath == kRegionalKey ||
+                     (tree && kRegionalKey.starts_with(foldedPath) && kRegionalKey[foldedPath.size()] == '\\');
+  if (holds) noteRegionalChange();
 }
 
 // The levels of a folded key path below its hive ("HKEY_LOCAL_MACHINE\\A\\B" is 2).
@@ -679,10 +684,7 @@ struct SqliteRegistry::Impl {
       d.bind(1, path);
       if (int rc = d.step(); rc != SQLITE_DONE) return status(rc);
     }
-    // The user's regional values go with a tree that holds their key.
-    const std::string_view regional = "HKEY_CURRENT_USER\\CONTROL PANEL\\INTERNATIONAL";
-    if (regional == path || (regional.starts_with(path) && regional[path.size()] == '\\'))
-      noteRegionalChange();
+    noteIfRegional(path, true);
     return kRegOk;
   }
 
