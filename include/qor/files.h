@@ -68,6 +68,7 @@ class QOR_API FileTable {
   QOR_LOCAL const Entry& entry(int16_t number) const;
   QOR_LOCAL void closeOpenedBy(std::optional<std::thread::id> opener);
   std::unique_ptr<Entry[]> files_;  // indexed by the file number
+  size_t open_ = 0;                 // how many numbers are open
   mutable std::recursive_mutex mutex_;
 };
 

@@ -104,7 +104,7 @@ class QOR_API Registry {
   // or by another process. A registry that cannot tell gives marks that never
   // compare equal, so nothing is kept on them.
   struct Mark {
-    int64_t others = -1;  // the commits of other connections, as the store counts them
+    int64_t others = -1;  // the store's count of changes to its file, by any connection
     uint64_t own = 0;     // the commits of this one
     uint64_t connection = 0;  // which connection counted them
     bool operator==(const Mark& m) const {
@@ -112,6 +112,10 @@ class QOR_API Registry {
     }
   };
   virtual Mark mark() { return {}; }
+  // The mark as of this registry's latest read or write, without reading
+  // again: what mark() gives right after a call that went to the store (a
+  // value found, say), for a caller that has just made one.
+  virtual Mark lastMark() { return {}; }
 };
 
 // What the 8-bit registry functions pass. A name: each character through the

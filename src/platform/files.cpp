@@ -142,7 +142,10 @@ void FileTable::checkOpenable(const std::string& path, FileMode mode) const {
   // file open under another number may not be opened for writing: the two
   // would overwrite each other. Compared by identity, so that two spellings
   // of one path count as the same file. Checked before opening, because
-  // opening for output empties the file.
+  // opening for output empties the file. With no number open there is
+  // nothing to compare, and a folder is refused by the opening itself
+  // (EISDIR when writing; open's own look at what it opened when reading).
+  if (open_ == 0) return;
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) raise(kPathFileAccess);
@@ -193,6 +196,7 @@ void FileTable::open(int16_t number, const std::string& path, FileMode mode) {
     raise(kOutOfMemory);
   }
   slot.file = f;
+  ++open_;
   slot.mode = mode;
   slot.path = path;
   slot.opener = std::this_thread::get_id();
@@ -285,6 +289,7 @@ void FileTable::close(int16_t number) {
   if (!e.file) return;  // closing a number that is not open does nothing
   int failed = std::fclose(e.file) != 0 ? errno : 0;
   e.file = nullptr;
+  --open_;
   e.path.clear();
   if (failed) raise(writeError(failed));
 }
@@ -301,6 +306,7 @@ void FileTable::closeOpenedBy(std::optional<std::thread::id> opener) {
     if (!e.file || (opener && e.opener != *opener)) continue;
     if (std::fclose(e.file) != 0 && !failed) failed = errno;
     e.file = nullptr;
+    --open_;
     e.path.clear();
   }
   if (failed) raise(writeError(failed));

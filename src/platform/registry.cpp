@@ -695,6 +695,15 @@ struct SqliteRegistry::Impl {
     return q.step() == SQLITE_ROW ? q.integer(0) : -1;
   }
 
+  // The pager's count of changes to the file, this connection's and every
+  // other's, as its latest transaction found it: no read of its own. Every
+  // read starts by bringing it up to date, so it is as fresh as that read.
+  Mark lastMark() {
+    unsigned int v = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v) != SQLITE_OK) return {};
+    return {static_cast<int64_t>(v), ownWrites, connection};
+  }
+
   // Within a read transaction: the snapshot of the key's values or
   // sub-keys, read again when the walk starts over or the database changed
   // since.
@@ -773,7 +782,14 @@ Registry::Mark SqliteRegistry::mark() {
   std::lock_guard lock(mutex_);
   // A store not made yet, or one that cannot be read, tells nothing.
   if (impl_->connect(false) != kRegOk) return {};
-  return {impl_->version(), impl_->ownWrites, impl_->connection};
+  impl_->version();  // a read, which brings the pager's count up to date
+  return impl_->lastMark();
+}
+
+Registry::Mark SqliteRegistry::lastMark() {
+  std::lock_guard lock(mutex_);
+  if (!impl_->db || !impl_->schema) return {};
+  return impl_->lastMark();
 }
 
 bool SqliteRegistry::seed(std::string_view regText) {

@@ -42,6 +42,7 @@ class SqliteRegistry : public Registry {
   int32_t deleteTree(int32_t key, TextView subKey) override;
   int32_t atomically(const std::function<int32_t()>& body) override;
   Mark mark() override;
+  Mark lastMark() override;
 
  private:
   struct Impl;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/key_names.h"
+#include "settings/registry_value.h"
 #include "qor/cl_qor.h"
 
 namespace qor {
@@ -125,15 +126,14 @@ bool Cl_QOR::RegSetStringValue(int32_t hKey, const Text& strValueName, const Tex
                                         storedFromAnsi(kRegSz, bytes)) == kRegOk;
 }
 
-bool Cl_QOR::ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue,
-                               Text& Value) {
-  const SettingsScope inForce(settings());
+bool readRegistryValue(Registry& reg, int32_t KeyRoot, const Text& KeyName,
+                       const Text& QueryValue, Text& Value) {
   Value.clear();
   // The key opened, its value queried and the key closed: one lookup.
   uint32_t kind = 0;
   std::string stored;
-  const int32_t st = platform().registry().queryKeyValue(KeyRoot, ansiName(KeyName),
-                                                         ansiName(QueryValue), kind, stored);
+  const int32_t st =
+      reg.queryKeyValue(KeyRoot, ansiName(KeyName), ansiName(QueryValue), kind, stored);
   std::string bytes = st == kRegOk ? ansiFromStored(kind, stored) : std::string();
   if (st != kRegOk || bytes.size() > kDataBuffer) return false;
   // One terminating zero is dropped, as is the zero top byte of a REG_DWORD.
@@ -145,6 +145,12 @@ bool Cl_QOR::ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text&
     Value = fromAnsi(bytes);
   }
   return true;
+}
+
+bool Cl_QOR::ReadRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue,
+                               Text& Value) {
+  const SettingsScope inForce(settings());
+  return readRegistryValue(platform().registry(), KeyRoot, KeyName, QueryValue, Value);
 }
 
 Variant Cl_QOR::GetRegistryValue(int32_t KeyRoot, const Text& KeyName, const Text& QueryValue) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/digits.h"
+#include "settings/registry_value.h"
 #include "system/debug_log.h"
 #include "system/windows_version.h"
 #include "qor/cl_qor.h"
@@ -60,11 +61,16 @@ Variant Cl_QOR::GetJXRegistryValue(int32_t KeyRoot, const Text& KeyName, const T
   log(u"===== KeyRoot    :" + longText(KeyRoot));
   log(u"===== KeyName    :" + KeyName);
   log(u"===== QueryValue :" + QueryValue);
-  const WindowsFacts facts = windowsFacts(*this);
+  // The value is read before the facts, which it leaves as fresh to check
+  // as a look of their own would: a value found has just been read from the
+  // store, so the registry's last mark tells whether they changed.
+  Registry& reg = platform().registry();
+  Text value;
+  const bool found = readRegistryValue(reg, KeyRoot, KeyName, QueryValue, value);
+  if (!found) value = kReadFailed;
+  const WindowsFacts facts = windowsFacts(*this, reg, found);
   log(u"===== WinBit     :" + facts.bit);
   log(u"===== WinVersion :" + facts.version);
-  Text value;
-  if (!ReadRegistryValue(KeyRoot, KeyName, QueryValue, value)) value = kReadFailed;
   log(u"===== GetJXRegistryValue      :" + value);
   writeDebugLines(*this, kTraceFile, false, lines);
   return Variant(std::move(value));

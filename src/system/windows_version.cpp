@@ -90,8 +90,7 @@ struct VersionRecord {
   uint32_t productType = 0;
 };
 
-VersionRecord versionRecord(Platform& p) {
-  Registry& reg = p.registry();
+VersionRecord versionRecord(Registry& reg) {
   int32_t key = 0;
   if (reg.openKey(kHKeyLocalMachine, kVersionKey, key) != kRegOk) key = 0;
   VersionRecord r;
@@ -180,8 +179,8 @@ Text readWindowsBit(Registry& reg) {
   return u"32bit";
 }
 
-Text windowsVersionText(Cl_QOR& o) {
-  const VersionRecord r = versionRecord(o.platform());
+Text windowsVersionText(Cl_QOR& o, Registry& reg) {
+  const VersionRecord r = versionRecord(reg);
   Text code = NoNul(Variant(longText(r.build) + u"." + longText(r.major) + u"." + longText(r.minor) +
                             u"." + longText(r.platformId) + u"." + r.servicePack));
   Text edition;
@@ -211,9 +210,7 @@ Text windowsVersionText(Cl_QOR& o) {
 // registry, here or in another process, gives a new mark and a new reading.
 class KeptFacts {
  public:
-  WindowsFacts get(Cl_QOR& o, bool bit, bool version) {
-    Registry& reg = o.platform().registry();
-    const Registry::Mark now = reg.mark();
+  WindowsFacts get(Cl_QOR& o, Registry& reg, const Registry::Mark& now, bool bit, bool version) {
     WindowsFacts f;
     {
       std::lock_guard lock(mutex_);
@@ -231,7 +228,7 @@ class KeptFacts {
     }
     if (!bit && !version) return f;
     if (bit) f.bit = readWindowsBit(reg);
-    if (version) f.version = windowsVersionText(o);
+    if (version) f.version = windowsVersionText(o, reg);
     std::lock_guard lock(mutex_);
     Entry* e = nullptr;
     for (Entry& x : entries_)
@@ -262,16 +259,20 @@ KeptFacts& keptFacts() {
 
 }  // namespace
 
-WindowsFacts windowsFacts(Cl_QOR& o) { return keptFacts().get(o, true, true); }
+WindowsFacts windowsFacts(Cl_QOR& o, Registry& reg, bool justRead) {
+  return keptFacts().get(o, reg, justRead ? reg.lastMark() : reg.mark(), true, true);
+}
 
 Text Cl_QOR::GetWindowsBit() {
   const SettingsScope inForce(settings());
-  return keptFacts().get(*this, true, false).bit;
+  Registry& reg = platform().registry();
+  return keptFacts().get(*this, reg, reg.mark(), true, false).bit;
 }
 
 Text Cl_QOR::GetWindowsVer() {
   const SettingsScope inForce(settings());
-  return keptFacts().get(*this, false, true).version;
+  Registry& reg = platform().registry();
+  return keptFacts().get(*this, reg, reg.mark(), false, true).version;
 }
 
 }  // namespace qor

@@ -10,6 +10,10 @@ struct WindowsFacts {
   Text bit;      // GetWindowsBit
   Text version;  // GetWindowsVer
 };
-WindowsFacts windowsFacts(Cl_QOR& o);
+// Both facts, read again only when the registry changed since they were
+// kept. justRead: the caller's last call on reg went to the store (it found
+// a value), so reg's last mark is as fresh as a new one and no read is made
+// to take it.
+WindowsFacts windowsFacts(Cl_QOR& o, Registry& reg, bool justRead);
 
 }  // namespace qor

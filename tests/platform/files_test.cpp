@@ -196,6 +196,23 @@ TEST_F(PlatformFiles, ErrorsAreTheRuntimes) {
   EXPECT_EQ(read("out.txt"), "");
 }
 
+// With no number open there is no other file to compare with, and the
+// refusal of a folder is the opening's own, in every mode and in a whole write.
+TEST_F(PlatformFiles, AFolderIsRefusedWithNoNumberOpen) {
+  fs::create_directory(scratch_ / "folder");
+  for (FileMode mode : {FileMode::Input, FileMode::Output, FileMode::Append, FileMode::Binary}) {
+    EXPECT_EQ(errorOf([&] { files_.open(1, scratch_ / "folder", mode); }), qor::kPathFileAccess)
+        << static_cast<int>(mode);
+    EXPECT_FALSE(files_.isOpen(1));
+  }
+  for (FileMode mode : {FileMode::Output, FileMode::Append}) {
+    EXPECT_EQ(errorOf([&] { files_.writeWhole(scratch_ / "folder", "x", mode); }),
+              qor::kPathFileAccess)
+        << static_cast<int>(mode);
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+}
+
 TEST_F(PlatformFiles, PermissionDeniedIsAnAccessError) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   write("locked.txt", "x");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "platform/sqlite_registry.h"
@@ -136,6 +137,34 @@ TEST_F(SettingsStore, EveryReadLeavesSevenLinesInTheTrace) {
                          read + "===== QueryValue :Manca\r\n" + facts +
                          "===== GetJXRegistryValue      :JXERROR\r\n");
   EXPECT_EQ(o.GetJXRegistryValue(kHKeyCurrentUser, u"Manca", u"v"), Variant(u"JXERROR"));
+}
+
+// The trace's facts are kept between reads, and checked against the store
+// as the value read left it: another process's change of them is in the
+// trace of the next read, whether that read finds its value or not.
+TEST_F(SettingsStore, TheTraceSeesAnotherProcesssChangeOfTheFactsAtOnce) {
+  o.SAVERegString(u"Ditta", u"Nome", u"Rossi", u"Fatture");
+  const auto bitOfLastRead = [&] {
+    const std::string t = trace();
+    const size_t at = t.rfind("===== WinBit     :");
+    return at == std::string::npos ? std::string() : t.substr(at + 18, 5);
+  };
+  const auto import = [&](const char* arch) {
+    const std::string file = (scratch_.dir() / "change.reg").string();
+    ScratchPrefix::write(file, std::string("Windows Registry Editor Version 5.00\r\n"
+                                           "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\"
+                                           "Session Manager\\Environment]\r\n\"PROCESSOR_ARCHITECTURE\"=\"") +
+                                   arch + "\"\r\n");
+    return std::system(("'" QOR_TOOL_PATH "' reg import '" + file + "'").c_str());
+  };
+  EXPECT_EQ(o.LOADRegString(u"Ditta", u"Nome", u"x", u"Fatture"), u"Rossi");
+  EXPECT_EQ(bitOfLastRead(), "64bit");
+  ASSERT_EQ(import("x86"), 0);
+  EXPECT_EQ(o.LOADRegString(u"Ditta", u"Nome", u"x", u"Fatture"), u"Rossi");
+  EXPECT_EQ(bitOfLastRead(), "32bit");
+  ASSERT_EQ(import("AMD64"), 0);
+  EXPECT_EQ(o.LOADRegString(u"Ditta", u"Manca", u"x", u"Fatture"), u"x");
+  EXPECT_EQ(bitOfLastRead(), "64bit");
 }
 
 TEST_F(SettingsStore, AnUnwritableTraceDoesNotStopTheReads) {
