@@ -12,6 +12,7 @@
 #include "qor/cl_qor.h"
 #include "qor/col_qor.h"
 #include "tools/qor/batch.h"
+#include "tools/qor/heap.h"
 #include "tools/qor/tool_platform.h"
 
 namespace qor::bindings {
@@ -35,8 +36,12 @@ class BindingPlatform : public tool::ToolPlatform {
 
 class Session {
  public:
+  // The first one fixes the allocator's thresholds, as the tool does (a host
+  // passing long texts would otherwise fault in fresh pages on every call).
   explicit Session(bool collection) : object_(platform_), answerer_(object_, platform_, collection),
-                                      collection_(collection) {}
+                                      collection_(collection) {
+    tool::keepLargeBlocks();
+  }
 
   bool isCollection() const { return collection_; }
   Cl_QOR& object() { return object_; }

@@ -339,3 +339,21 @@ def test_members_give_the_values_and_kinds_of_the_batch(q):
 def test_batch_skips_blank_lines_and_a_byte_order_mark():
     answers = list(qor.batch(["\ufeff[\"MettiADes\", 12.5, 6]\n", "", "  \n", b'["Col_QOR.Count"]']))
     assert answers == ['{"result":"  12,5","byref":["12,5",6]}', '{"result":0,"byref":[]}']
+
+
+def test_long_texts_reuse_the_memory_of_the_calls_before(q):
+    # With the allocator's own thresholds, every call on a text of a million
+    # characters gave its megabytes back and faulted about a thousand fresh
+    # pages in to take them again.
+    import resource
+
+    text = "l'IVA \u00e8 dovuta & netto,\t" * 40000
+
+    def faults(calls):
+        before = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
+        for _ in range(calls):
+            q.FixAmper(text)
+        return resource.getrusage(resource.RUSAGE_SELF).ru_minflt - before
+
+    faults(3)
+    assert faults(20) / 20 < 50

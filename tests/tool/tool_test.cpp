@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -257,6 +258,43 @@ TEST_F(ToolProcess, OutOfMemoryOnALineIsItsErrorSeven) {
             "\"byref\":[]}\n"
             "{\"result\":\"  ab\",\"byref\":[\"ab\",4]}\n");
   EXPECT_EQ(r.status, 0);
+}
+
+// A batch of long lines keeps its memory from one line to the next. With the
+// allocator's own thresholds the top of the heap went back to the system
+// after every line of a million characters, and the next line faulted about
+// a thousand fresh pages in again.
+TEST_F(ToolProcess, LongLinesReuseTheMemoryOfTheLinesBefore) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
+#endif
+  std::string record;
+  while (record.size() < 1000000) record += std::string(99, 'x') + "|";
+  const std::string line = "[\"SostPipeStr\",\"" + record + "\",5,\"nuovo\"]\n";
+  // The minor faults of a batch of n such lines.
+  const auto faults = [&](int n) {
+    const std::string file = (scratch_.path() / "long.jsonl").string();
+    std::string input;
+    for (int i = 0; i < n; ++i) input += line;
+    qor::test::writeFile(file, input);
+    const std::string prefix = scratch_.path().string() + "/prefix";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::setenv("QOR_PREFIX", prefix.c_str(), 1);
+      ::unsetenv("GLIBC_TUNABLES");
+      execl(QOR_TOOL_PATH, QOR_TOOL_PATH, "--batch", file.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return usage.ru_minflt;
+  };
+  const long few = faults(4), many = faults(24);
+  EXPECT_LT((many - few) / 20, 50) << few << " faults for 4 lines, " << many << " for 24";
 }
 
 // A host that writes a call and waits for its answer before the next gets

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "heap.h"
 #include "options.h"
 #include "progress.h"
 #include "qor/cl_qor.h"
@@ -180,6 +181,7 @@ struct BatchFiles {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tool::keepLargeBlocks();
   // Options as getopt_long takes them ("--regional=it-IT" or "--regional
   // it-IT", "--" last), in its "+" mode: they end at the first word that is
   // not one, so that everything after a member's name is an argument of the

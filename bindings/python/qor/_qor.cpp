@@ -1383,6 +1383,9 @@ bool addNames(PyObject* table, const char16_t* name, size_t i) {
 }  // namespace
 
 PyMODINIT_FUNC PyInit__qor() {
+  // The allocator's thresholds fixed as the tool fixes them: long texts
+  // passed call after call would otherwise fault in fresh pages every time.
+  tool::keepLargeBlocks();
   PyDateTime_IMPORT;
   if (!PyDateTimeAPI) return nullptr;
   for (PyTypeObject* t : {&BoundType, &ClQorType, &ColQorType, &BagType, &BatchType})
