@@ -458,19 +458,22 @@ TEST(ToolJson, Utf8TextsWithSpecialsAnywhere) {
   }
 }
 
-// Long texts are written a block at a time: a pair across the edge of a block
-// and escapes anywhere come out whole.
-TEST(ToolJson, LongTextsWrittenWhole) {
-  Text t(4095, u'a');
-  t += u"\U0001F600\"\u00E9";
-  t.push_back(char16_t(0xD800));
-  t += Text(5000, u'\\');
-  t.push_back(u'\0');
-  std::string expected = "\"" + std::string(4095, 'a') + "\xF0\x9F\x98\x80\\\"\xC3\xA9\\uD800";
-  for (int i = 0; i < 5000; ++i) expected += "\\\\";
-  expected += "\\u0000\"";
-  EXPECT_EQ(jsonOf(Variant(t)), expected);
-  EXPECT_EQ(read(expected), Variant(t));
+// Long texts are written and read a block at a time (2,048 units): a pair
+// across the edge of a block and escapes anywhere come out whole, both ways.
+TEST(ToolJson, LongTextsWrittenAndReadWhole) {
+  for (const size_t before : {2046, 2047, 2048, 4095}) {
+    Text t(before, u'a');
+    t += u"\U0001F600\"\u00E9";
+    t.push_back(char16_t(0xD800));
+    t += Text(5000, u'\\');
+    t.push_back(u'\0');
+    std::string expected = "\"" + std::string(before, 'a') + "\xF0\x9F\x98\x80\\\"\xC3\xA9\\uD800";
+    for (int i = 0; i < 5000; ++i) expected += "\\\\";
+    expected += "\\u0000\"";
+    EXPECT_EQ(jsonOf(Variant(t)), expected) << before;
+    EXPECT_EQ(read(expected), Variant(t)) << before;
+    EXPECT_EQ(read("\"" + std::string(before * 3, 'a') + "\""), Variant(Text(before * 3, u'a')));
+  }
 }
 
 // A long list may keep the tokens of its first items only; the others are

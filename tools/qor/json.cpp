@@ -44,16 +44,20 @@ inline unsigned hexValue(char c) {
   return static_cast<unsigned>((c | 0x20) - 'a' + 10);
 }
 
-// The characters of a string read before, from after its opening quote; out
-// has room for exactly its units.
-void decode(std::string_view s, size_t at, char16_t* out) {
-  const char* p = s.data() + at;
+// The characters of a string read before, from p (after its opening quote,
+// or where an earlier call stopped) into out, which has room for `room`
+// units: up to the closing quote, or to the first character that does not
+// fit. The end of what was written; p is left after what was read.
+char16_t* decodeSome(const char*& p, const char* textEnd, char16_t* out, size_t room) {
+  char16_t* const start = out;
+  auto full = [&](size_t need) { return static_cast<size_t>(out - start) + need > room; };
   for (;;) {
     const auto c = static_cast<unsigned char>(*p);
-    if (c == '"') return;
+    if (c == '"') return out;
     if (c >= 0x80) {
       char32_t cp = 0;
-      const int n = readUtf8(std::string_view(p, static_cast<size_t>(s.data() + s.size() - p)), cp);
+      const int n = readUtf8(std::string_view(p, static_cast<size_t>(textEnd - p)), cp);
+      if (full(cp >= 0x10000 ? 2 : 1)) return out;
       p += n;
       if (cp >= 0x10000) {
         *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
@@ -63,6 +67,7 @@ void decode(std::string_view s, size_t at, char16_t* out) {
       }
       continue;
     }
+    if (full(1)) return out;
     ++p;
     if (c != '\\') {
       *out++ = c;
@@ -98,6 +103,35 @@ void decode(std::string_view s, size_t at, char16_t* out) {
         break;  // " \ /
     }
   }
+}
+
+// n bytes of ASCII as n units.
+void widen(const char* src, size_t n, char16_t* d) {
+#if defined(__SSE2__)
+  // Eight at a time; the last eight end where the text does, over some
+  // written already, so that no unit is left for a loop of one at a time.
+  auto eight = [](const char* from, char16_t* to) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+  };
+  auto four = [](const char* from, char16_t* to) {
+    int32_t w;
+    std::memcpy(&w, from, 4);
+    const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(w), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), v);
+  };
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) eight(src + i, d + i);
+    eight(src + n - 8, d + n - 8);
+    return;
+  }
+  if (n >= 4) {
+    four(src, d);
+    four(src + n - 4, d + n - 4);
+    return;
+  }
+#endif
+  for (; n > 0; --n) *d++ = static_cast<unsigned char>(*src++);
 }
 
 // The characters that stand for themselves in a string: printable ASCII but
@@ -484,45 +518,43 @@ Text JsonValue::text() const {
 void JsonValue::assignText(Text& out) const {
   const detail::Token& t = token();
   const size_t units = t.info & detail::kUnits;
-  // Growing fills the new units before they are written; shrinking only
-  // moves the end, so it comes after.
-  if (out.size() < units) out.resize(units);
-  unitsInto(out.data());
-  out.resize(units);
+  constexpr size_t kBlock = 2048;
+  if (units <= kBlock) {
+    // Growing fills the new units before they are written; shrinking only
+    // moves the end, so it comes after.
+    if (out.size() < units) out.resize(units);
+    unitsInto(out.data());
+    out.resize(units);
+    return;
+  }
+  // A long text a block at a time through a buffer on the stack: the string
+  // is written once, never filled with zeros first to be overwritten.
+  out.clear();
+  out.reserve(units);
+  char16_t block[kBlock];
+  const char* p = doc_->text_.data() + t.at + 1;
+  if (t.info & detail::kPlain) {
+    for (size_t done = 0; done < units; done += kBlock) {
+      const size_t n = std::min(kBlock, units - done);
+      detail::widen(p + done, n, block);
+      out.append(block, n);
+    }
+    return;
+  }
+  const char* const end = doc_->text_.data() + doc_->text_.size();
+  while (out.size() < units) {
+    const char16_t* w = detail::decodeSome(p, end, block, kBlock);
+    if (w == block) break;  // the closing quote: the count was the string's
+    out.append(block, static_cast<size_t>(w - block));
+  }
 }
 
 void JsonValue::unitsInto(char16_t* d) const {
   const detail::Token& t = token();
   const size_t units = t.info & detail::kUnits;
   const char* src = doc_->text_.data() + t.at + 1;
-  if (!(t.info & detail::kPlain)) return detail::decode(doc_->text_, t.at + 1, d);
-  // ASCII, one unit a byte.
-  size_t n = units;
-#if defined(__SSE2__)
-  // Eight at a time; the last eight end where the text does, over some
-  // written already, so that no unit is left for a loop of one at a time.
-  auto eight = [](const char* from, char16_t* to) {
-    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
-  };
-  auto four = [](const char* from, char16_t* to) {
-    int32_t w;
-    std::memcpy(&w, from, 4);
-    const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(w), _mm_setzero_si128());
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), v);
-  };
-  if (n >= 8) {
-    for (size_t i = 0; i + 8 < n; i += 8) eight(src + i, d + i);
-    eight(src + n - 8, d + n - 8);
-    return;
-  }
-  if (n >= 4) {
-    four(src, d);
-    four(src + n - 4, d + n - 4);
-    return;
-  }
-#endif
-  for (; n > 0; --n) *d++ = static_cast<unsigned char>(*src++);
+  if (t.info & detail::kPlain) return detail::widen(src, units, d);  // ASCII, one unit a byte
+  detail::decodeSome(src, doc_->text_.data() + doc_->text_.size(), d, units);
 }
 
 bool JsonValue::equals(std::string_view ascii) const {
@@ -695,17 +727,16 @@ void writeJsonString(JsonSink& out, TextView t) {
     out.commit(p);
     return;
   }
-  // Longer ones a block at a time, into room for the longest form of each
-  // unit, then cut to what was written.
+  // Longer ones a block at a time, through a buffer with room for the
+  // longest form of each unit: the string is written once, never filled with
+  // zeros first (six bytes a unit) to be overwritten and cut back.
   std::string& s = out.string();
-  constexpr size_t kBlock = 4096;
+  constexpr size_t kBlock = 2048;
+  char block[kBlock * kWidest];
   s.push_back('"');
   while (i < t.size()) {
     const size_t end = std::min(t.size(), i + kBlock);
-    const size_t mark = s.size();
-    s.resize(mark + (end - i) * kWidest);
-    char* const base = s.data();
-    s.resize(static_cast<size_t>(writeUnits(base + mark, t, i, end) - base));
+    s.append(block, static_cast<size_t>(writeUnits(block, t, i, end) - block));
   }
   s.push_back('"');
 }
