@@ -13,7 +13,8 @@
 // file, the speed against one thread's, that over the threads (the goal: at
 // least 0.7) and the CPU time the tool took.
 // Run by hand: build/bench/bench_batch_pipe [path of qor]; with --jobs first,
-// only the threads' figures.
+// only the threads' figures; with --long first, only the long lines' (the
+// text and record members on 100,000 and 1,000,000 characters).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -252,6 +253,141 @@ void jobsScaling(const std::string& qor) {
   unlink(path);
 }
 
+// ---------------------------------------------------------------- long lines
+
+// JSON text of UTF-8 prose: quotes, backslashes and control characters escaped.
+std::string jsonText(const std::string& utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char u[8];
+      std::snprintf(u, sizeof u, "\\u%04x", c);
+      out += u;
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
+}
+
+// n characters of Italian prose (accented letters, tabs, ampersands, double
+// blanks), or a record of n characters in fields of a hundred.
+std::string longProse(size_t n) {
+  static const char16_t piece[] = u"l'IVA \u00E8 dovuta  sul totale & netto,\tperch\u00E9 la fattura \u00E8 emessa.  ";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = piece[i % (sizeof piece / sizeof piece[0] - 1)];
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string longRecord(size_t n) {
+  std::string out;
+  out.reserve(n);
+  while (out.size() < n) out += std::string(99, 'x') + "|";
+  out.resize(n);
+  return out;
+}
+
+// Runs argv with standard input from the file and the answers to /dev/null,
+// seven times: the least seconds and the least minor page faults of a run.
+// What the tool itself does, without the copying of a pipe, which on some
+// machines grows with the size of a write.
+struct FileRun {
+  double seconds = 1e30;
+  long faults = 0;
+};
+
+FileRun fromFile(std::vector<std::string> argv, const std::string& input) {
+  // In memory where there is a tmpfs, so that no write-back of the file runs
+  // beside the tool.
+  std::string path = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  path += "/qor_bench_long_XXXXXX";
+  const int fd = mkstemp(path.data());
+  if (fd < 0 || write(fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) std::exit(2);
+  close(fd);
+  argv.push_back(path);
+  FileRun best;
+  best.faults = -1;
+  for (int round = 0; round < 7; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(2);
+    best.seconds = std::min(best.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (best.faults < 0 || usage.ru_minflt < best.faults) best.faults = usage.ru_minflt;
+  }
+  unlink(path.c_str());
+  return best;
+}
+
+// The text and record members on lines of 100,000 and 1,000,000 characters,
+// through the batch: the time a line (a run over 100 million characters, as
+// 1,000 lines or as 100, so that the start-up weighs the same in both), how it
+// grows for ten times the input (the goal: at most 11), and the fresh pages a
+// line faults in (a heap that gives its memory back after every long line).
+int longLines(const std::string& qor) {
+  struct Case {
+    const char* name;
+    bool record;
+    const char* rest;  // the arguments after the long one
+  };
+  const Case cases[] = {
+      {"SostChar", false, ", \"'\u00e8\u00e9,.\", \"`ee\""},
+      {"SostLoChar", false, ""},
+      {"FixAmper", false, ""},
+      {"CompSpac", false, ""},
+      {"PipeSost", true, ", 5, \"nuovo\""},
+      {"SostPipeStr", true, ", 5, \"nuovo\""},
+      {"GetPipeStr", true, ", 5"},
+      {"PipeCount", true, ""},
+  };
+  const std::vector<std::string> tool = {qor, "--batch", "--regional", "it-IT"};
+  std::printf("%-12s %11s %11s %7s %14s  %s\n", "member", "100k (us)", "1M (us)", "ratio",
+              "faults a line", "qor --batch FILE, goal <= 11");
+  int missed = 0;
+  for (const Case& c : cases) {
+    double perLine[2], faults[2];
+    for (int k = 0; k < 2; ++k) {
+      const size_t n = k == 0 ? 100000 : 1000000;
+      const int lines = k == 0 ? 1000 : 100;
+      const std::string arg = jsonText(c.record ? longRecord(n) : longProse(n));
+      const std::string line = std::string("[\"") + c.name + "\", " + arg + c.rest + "]\n";
+      std::string input;
+      input.reserve(line.size() * lines);
+      for (int i = 0; i < lines; ++i) input += line;
+      const FileRun r = fromFile(tool, input);
+      perLine[k] = r.seconds / lines;
+      faults[k] = static_cast<double>(r.faults) / lines;
+    }
+    const double ratio = perLine[1] / perLine[0];
+    missed += ratio > 11;
+    std::printf("%-12s %11.1f %11.1f %7.1f %6.0f %7.0f  %s\n", c.name, perLine[0] * 1e6,
+                perLine[1] * 1e6, ratio, faults[0], faults[1], ratio <= 11 ? "met" : "missed");
+  }
+  return missed ? 1 : 0;
+}
+
 std::string selfPath() {
   char buf[4096];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -267,6 +403,9 @@ int main(int argc, char** argv) {
   const std::string self = selfPath();
   const std::string qor = argc > 1 ? argv[1] : self.substr(0, self.rfind('/')) + "/../qor";
   const std::vector<std::string> tool = {qor, "--batch", "--regional", "it-IT"};
+  if (argc > 1 && std::string_view(argv[1]) == "--long") {
+    return longLines(argc > 2 ? argv[2] : self.substr(0, self.rfind('/')) + "/../qor");
+  }
   if (argc > 1 && std::string_view(argv[1]) == "--jobs") {
     jobsScaling(argc > 2 ? argv[2] : self.substr(0, self.rfind('/')) + "/../qor");
     return 0;

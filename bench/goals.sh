@@ -73,16 +73,36 @@ else
 fi
 
 # ---------------------------------------------------------------- long texts
-declare -A growth=()
+# Through the batch, as a host runs them: every member held to 11 for ten
+# times the input. Called directly, the same, except SostPipeStr, which is one
+# copy of the record and grows as a bare copy of the same bytes does (the
+# caches, not the input: a bare copy grows about 20 times here); it is held to
+# the bare copy's time at a million characters instead.
+declare -A growth=() viaBatch=()
+copyShare=()
 for ((i = 0; i < repeats; i++)); do
-  while read -r member _ _ ratio _; do
-    growth[$member]+="$ratio "
+  declare -A at1m=()
+  while read -r member _ big ratio _; do
+    growth[$member]+="$ratio "; at1m[$member]=$big
   done < <("$dir/bench/bench_long_text_scaling" | tail -n +2)
+  copyShare+=("$(awk -v a="${at1m[SostPipeStr]}" -v b="${at1m[BareCopy]}" 'BEGIN { printf "%.2f", a / b }')")
+  while read -r member _ _ ratio _; do
+    viaBatch[$member]+="$ratio "
+  done < <("$dir/bench/bench_batch_pipe" --long | tail -n +2)
+  unset at1m
+done
+for member in $(printf '%s\n' "${!viaBatch[@]}" | sort); do
+  # shellcheck disable=SC2086
+  goal "qor --batch $member, 1,000,000 characters / 100,000" "$(median ${viaBatch[$member]})" "<=" 11 "median of ${viaBatch[$member]% }"
 done
 for member in $(printf '%s\n' "${!growth[@]}" | sort); do
+  case $member in BareCopy | SostPipeStr) continue ;; esac
   # shellcheck disable=SC2086
   goal "$member, 1,000,000 characters against 100,000" "$(median ${growth[$member]})" "<=" 11 "median of ${growth[$member]% }"
 done
+# shellcheck disable=SC2086
+goal "SostPipeStr at 1,000,000 characters / a bare copy" "$(median "${copyShare[@]}")" "<=" 1.1 \
+  "median of ${copyShare[*]}; it grows $(median ${growth[SostPipeStr]}), the copy $(median ${growth[BareCopy]})"
 
 # ---------------------------------------------------------------- start-up
 ratio=$("$here/startup.sh" "$dir" | sed -n 's/^ratio *\([0-9.]*\).*/\1/p')

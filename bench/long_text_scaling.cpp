@@ -2,7 +2,10 @@
 // each member is timed on both lengths (the best of several rounds) and the
 // ratio printed beside its goal, at most 11 for ten times the input. A walk
 // that is linear in instructions can still miss it when each call faults in
-// fresh pages or zero-fills what it then overwrites.
+// fresh pages or zero-fills what it then overwrites; and a member that is one
+// copy grows as a bare copy of the same bytes does (the last row, its peer).
+// Through the batch, where a heap that gives memory back after every call
+// did fault pages in: build/bench/bench_batch_pipe --long.
 //   build/bench/bench_long_text_scaling
 #include <algorithm>
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qor/cl_qor.h"
@@ -77,6 +81,16 @@ int main() {
          int16_t pos = 5;
          sink = q.SostPipeStr(r, pos, u"nuovo").size();
        }},
+      // The peer of SostPipeStr: the same copy of the record around the new
+      // field, without the member. A copy grows with the caches, not the
+      // input: 100,000 characters (400 KB read and written) stay in a core's
+      // L2, a million go through L3.
+      {"BareCopy", [&](const Text&, const Text& r) {
+         Text t;
+         t.reserve(r.size() + 5);
+         t.append(r, 0, 400).append(u"nuovo").append(r, 500);
+         sink = t.size();
+       }},
   };
   std::printf("%-12s %14s %14s %7s  %s\n", "member", "100k (us)", "1M (us)", "ratio", "goal <= 11");
   int missed = 0;
@@ -88,9 +102,10 @@ int main() {
       t[k] = secondsPerCall([&] { c.call(p, r); });
     }
     const double ratio = t[1] / t[0];
-    missed += ratio > 11;
+    const bool peer = std::string_view(c.name) == "BareCopy";
+    missed += !peer && ratio > 11;
     std::printf("%-12s %14.1f %14.1f %7.1f  %s\n", c.name, t[0] * 1e6, t[1] * 1e6, ratio,
-                ratio <= 11 ? "met" : "missed");
+                peer ? "peer" : ratio <= 11 ? "met" : "missed");
   }
   return missed ? 1 : 0;
 }
