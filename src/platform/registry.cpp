@@ -782,7 +782,9 @@ Registry::Mark SqliteRegistry::mark() {
   std::lock_guard lock(mutex_);
   // A store not made yet, or one that cannot be read, tells nothing.
   if (impl_->connect(false) != kRegOk) return {};
-  impl_->version();  // a read, which brings the pager's count up to date
+  // A read, which brings the pager's count up to date; one that failed
+  // leaves it as old as the last, which tells nothing.
+  if (impl_->version() < 0) return {};
   return impl_->lastMark();
 }
 
