@@ -40,6 +40,11 @@ namespace {
 // Reads lines from standard input, parses each, writes a constant answer: the
 // least a JSON Lines server can do, with the same block I/O as the tool.
 int bareLoop() {
+  // The pipes made as large as the tool makes them.
+  for (const int fd : {0, 1}) {
+    const int now = fcntl(fd, F_GETPIPE_SZ);
+    if (now >= 0 && now < (1 << 20)) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+  }
   simdjson::ondemand::parser parser;
   // The lines are parsed where they were read: the buffer keeps simdjson's
   // padding readable after its end.

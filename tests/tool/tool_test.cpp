@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -363,6 +364,13 @@ void ToolProcess::talk(bool nonBlocking, const char* jobs) const {
       got.append(buf, static_cast<size_t>(n));
     }
     EXPECT_EQ(got, answer);
+  }
+  // The tool asked both pipes to hold 1 MiB, where the system lets it.
+  int pipeMax = 0;
+  std::ifstream("/proc/sys/fs/pipe-max-size") >> pipeMax;
+  if (pipeMax >= 1 << 20) {
+    EXPECT_EQ(fcntl(child.in, F_GETPIPE_SZ), 1 << 20);
+    EXPECT_EQ(fcntl(child.out, F_GETPIPE_SZ), 1 << 20);
   }
   close(std::exchange(child.in, -1));
   char rest;

@@ -1,8 +1,10 @@
 #include "batch.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,10 +213,26 @@ void wait(int fd, short events) {
   }
 }
 
+// A pipe the batch reads or writes is asked to hold 1 MiB (what Linux lets
+// any user ask for) instead of its 64 KiB: the tool and the process at the
+// other end take turns sixteen times less often, and long lines and answers
+// cross in far fewer pieces. A pipe as large or larger is left as it is; a
+// refusal (a user over the system's share of pipe memory) changes nothing.
+void widenPipe(int fd) {
+  constexpr int kPipeBytes = 1 << 20;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  const int now = ::fcntl(fd, F_GETPIPE_SZ);
+  if (now >= 0 && now < kPipeBytes) ::fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+}
+
 // Standard output, written in large blocks.
 class Output {
  public:
-  explicit Output(int fd) : fd_(fd) { buf_.reserve(kBlock * 2); }
+  explicit Output(int fd) : fd_(fd) {
+    widenPipe(fd);
+    buf_.reserve(kBlock * 2);
+  }
 
   std::string& buffer() { return buf_; }
   bool failed() const { return error_ != 0; }
@@ -268,6 +286,7 @@ class Input {
   enum class Got { Line, TooLong, NoMemory, End, Failed, Run };
 
   explicit Input(int fd) : fd_(fd) {
+    widenPipe(fd);
     buf_.resize(kBlock);
     pad();
   }

@@ -9,10 +9,12 @@ namespace qor::tool {
 // it), and takes blocks above another from the system one by one. A line of a
 // million characters frees several megabytes and the next line takes them
 // again, so every such line faulted in about a thousand fresh pages. Fixed
-// thresholds (blocks up to 32 MiB, the most glibc takes from its heap; up to
-// 64 MiB kept free at the top) keep that memory for the next line. A
-// threshold the user set in GLIBC_TUNABLES is left as the user set it. Once
-// per process; later calls do nothing.
+// thresholds keep that memory for the next line: blocks up to 8 MiB (a text
+// of four million characters) from the heap, and up to 16 MiB kept free at
+// its top. Larger blocks are still mapped one by one, which a growing string
+// moves without a copy, so a line of fifty million characters takes no more
+// memory than it did. A threshold the user set in GLIBC_TUNABLES is left as
+// the user set it. Once per process; later calls do nothing.
 void keepLargeBlocks();
 
 }  // namespace qor::tool
