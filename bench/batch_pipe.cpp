@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <emmintrin.h>
 #include <simdjson.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -346,6 +347,53 @@ FileRun fromFile(std::vector<std::string> argv, const std::string& input) {
   return best;
 }
 
+// The least a batch line of SostPipeStr moves, done bare in this process:
+// the record's characters widened to UTF-16, copied around the new field,
+// and the result and the record narrowed again for the answer. The seconds
+// a line, the best of many. Data moved and nothing else grows with the
+// caches, not the input: its growth is what the members' would be if they
+// did no work on each character.
+volatile char passesSink;
+
+double barePasses(size_t n) {
+  const std::string line(n, 'x');
+  std::u16string arg(n, u'\0'), result(n + 5, u'\0');
+  std::string out(2 * n + 16, '\0');
+  // Sixteen characters a step, as fast as the machine moves them (n is a
+  // multiple of 16).
+  auto widen = [](const char* from, size_t count, char16_t* to) {
+    for (size_t i = 0; i < count; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+    }
+  };
+  auto narrow = [](const char16_t* from, size_t count, char* to) {
+    for (size_t i = 0; i < count; i += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, b));
+    }
+  };
+  auto once = [&] {
+    widen(line.data(), n, arg.data());
+    std::memcpy(result.data(), arg.data(), 400 * 2);
+    std::memcpy(result.data() + 400, u"nuovo", 5 * 2);
+    std::memcpy(result.data() + 405, arg.data() + 500, (n - 500) * 2);
+    narrow(result.data(), n, out.data());
+    narrow(arg.data(), n, out.data() + n);
+    passesSink = out[n / 2];
+  };
+  const int rounds = static_cast<int>(100000000 / n);
+  double best = 1e30;
+  for (int r = 0; r < 7; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) once();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds);
+  }
+  return best;
+}
+
 // The text and record members on lines of 100,000 and 1,000,000 characters,
 // through the batch: the time a line (a run over 100 million characters, as
 // 1,000 lines or as 100, so that the start-up weighs the same in both), how it
@@ -390,6 +438,9 @@ int longLines(const std::string& qor) {
     std::printf("%-12s %11.1f %11.1f %7.1f %6.0f %7.0f  %s\n", c.name, perLine[0] * 1e6,
                 perLine[1] * 1e6, ratio, faults[0], faults[1], ratio <= 11 ? "met" : "missed");
   }
+  const double bare[2] = {barePasses(100000), barePasses(1000000)};
+  std::printf("%-12s %11.1f %11.1f %7.1f %14s  %s\n", "BarePasses", bare[0] * 1e6, bare[1] * 1e6,
+              bare[1] / bare[0], "", "peer: SostPipeStr's data moved, no work");
   return missed ? 1 : 0;
 }
 

@@ -92,9 +92,14 @@ for ((i = 0; i < repeats; i++)); do
   unset at1m
 done
 for member in $(printf '%s\n' "${!viaBatch[@]}" | sort); do
+  [ "$member" = BarePasses ] && continue
   # shellcheck disable=SC2086
   goal "qor --batch $member, 1,000,000 characters / 100,000" "$(median ${viaBatch[$member]})" "<=" 11 "median of ${viaBatch[$member]% }"
 done
+# shellcheck disable=SC2086
+printf '%-54s %8s  %-9s %-7s %s\n' "(SostPipeStr's data moved bare, 1M / 100k)" "$(median ${viaBatch[BarePasses]})" "" peer \
+  "median of ${viaBatch[BarePasses]% }: the caches' own growth"
+
 for member in $(printf '%s\n' "${!growth[@]}" | sort); do
   case $member in BareCopy | SostPipeStr) continue ;; esac
   # shellcheck disable=SC2086
