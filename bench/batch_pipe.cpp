@@ -104,6 +104,15 @@ struct Run {
   double cpuSeconds;  // user and system time of the child
 };
 
+// In a forked child: becomes argv, or exits with 127.
+[[noreturn]] void execChild(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
 // Runs argv with `input` written into its standard input through a pipe and
 // its standard output read from another. The input is made after the fork
 // when `make` is given, so that the child's peak memory is its own and not
@@ -121,11 +130,7 @@ Run drive(const std::vector<std::string>& argv, const std::string& given,
     dup2(in[0], 0);
     dup2(out[1], 1);
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    execChild(argv);
   }
   close(in[0]);
   close(out[1]);
@@ -330,11 +335,7 @@ FileRun fromFile(std::vector<std::string> argv, const std::string& input) {
     if (pid == 0) {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
+      execChild(argv);
     }
     int status = 0;
     rusage usage{};
